@@ -1,10 +1,21 @@
 #!/usr/bin/env python3
-"""Assembles the text orvex-cli generates for every device of a device library with gpasm and
-compares the configuration words in the hex output with the words the header's symbols give.
+"""Checks every device of a device library against gpasm's processor table.
 
-For each device and each style (new, old) two texts are checked: the default choices, and one
-non-default option chosen in every setting. Exit status 0 when every device outside the list of
-known failures passes; the report names each failure and why."""
+For a device that gpasm has configuration words for, the oracle is that table alone (`gpasm -s`,
+read once for all devices):
+  - chip-default marks: every setting with options carries exactly one "default = true", on the
+    option whose value the table gives as the field's default; a setting whose default value
+    matches none of its options carries none, and is listed in the no-default file with why;
+  - the text generated with no choice made (assembler form) assembles into the device's default
+    words, compared under each word's mask, in every style the device offers;
+  - with one non-default option chosen in every setting, every word differs from its default in
+    exactly the chosen fields, each holding the chosen value; old and new style choose the same
+    options, so both must give the same words.
+A device gpasm has no words for is checked in the old style against its header's symbols: the
+defaults must be the erased state (all bits of the field set), a chosen option its symbol's bits.
+
+Exit status 0 when every device outside the list of known failures passes; the report names each
+failure and why."""
 
 import argparse
 import os
@@ -41,6 +52,13 @@ class Option:
     def attr(self, key):
         return self.attrs.get(key, "")
 
+    def value(self):
+        """The new-style value name: "RCIO6" of "FOSC = RCIO6"."""
+        return self.attr("config").partition(" = ")[2]
+
+    def is_default(self):
+        return self.attr("default") == "true"
+
 
 def read_tree(path):
     """[(register, [(setting, [Option])])] from a .cfgtree file."""
@@ -69,91 +87,188 @@ def read_tree(path):
     return registers
 
 
-def read_hex(text):
+def read_hex(path):
     memory = {}
     base = 0
-    for line in text.splitlines():
-        if not line.startswith(":"):
-            continue
-        raw = bytes.fromhex(line[1:])
-        count, address, kind = raw[0], (raw[1] << 8) | raw[2], raw[3]
-        if kind == 0:
-            for i in range(count):
-                memory[base + address + i] = raw[4 + i]
-        elif kind == 4:
-            base = ((raw[4] << 8) | raw[5]) << 16
+    with open(path) as f:
+        for line in f.read().splitlines():
+            if not line.startswith(":"):
+                continue
+            raw = bytes.fromhex(line[1:])
+            count, address, kind = raw[0], (raw[1] << 8) | raw[2], raw[3]
+            if kind == 0:
+                for i in range(count):
+                    memory[base + address + i] = raw[4 + i]
+            elif kind == 4:
+                base = ((raw[4] << 8) | raw[5]) << 16
     return memory
 
 
+class Word:
+    def __init__(self, address, mask, default):
+        self.address = address
+        self.mask = mask
+        self.default = default
+
+
+class Directive:
+    def __init__(self, word):
+        self.word = word
+        self.options = {}  # name -> value within the word
+        self.default = None  # the option gpasm marks "(default)"
+        self.mask = 0
+
+
+def read_tables(listing):
+    """{device: {directive: Directive}} from gpasm's listing of every processor; a device with no
+    configuration words is absent."""
+    tables = {}
+    directives = None
+    directive = None
+    word = None
+    for line in listing.splitlines():
+        m = re.match(r"Names\s*:.*,\s*(\S+)$", line)
+        if m:
+            directives = tables.setdefault(m.group(1).upper(), {})
+            continue
+        m = re.match(r"\s+Config Word\s*:\s*address = 0x([0-9A-F]+), mask = 0x([0-9A-F]+), "
+                     r"default = 0x([0-9A-F]+)", line, re.I)
+        if m:
+            word = Word(*(int(g, 16) for g in m.groups()))
+            continue
+        m = re.match(r"\s+Directive:\s*(\S+)", line)
+        if m and word is not None:
+            directive = directives.setdefault(m.group(1), Directive(word))
+            continue
+        m = re.match(r"\s+Option:\s*(\S+)\s*=\s*0x([0-9A-Fa-f]+)(\s*\(default\))?", line)
+        if m and directive is not None:
+            value = int(m.group(2), 16)
+            directive.options.setdefault(m.group(1), value)
+            directive.mask |= value
+            if m.group(3) and directive.default is None:
+                directive.default = m.group(1)
+    return {name: table for name, table in tables.items() if table}
+
+
+class Failure(Exception):
+    pass
+
+
 class Device:
-    def __init__(self, name, args):
+    def __init__(self, name, args, table):
         self.name = name
         self.args = args
+        self.table = table
         self.header = os.path.join(args.headers, "p" + name.lower() + ".inc")
         with open(self.header, encoding="latin-1") as f:
             self.symbols = {m.group(1): int(m.group(2), 16) for m in EQU.finditer(f.read())}
         self.registers = read_tree(os.path.join(args.data, "PIC", "PIC" + name + ".cfgtree"))
+        self.settings = [(r, s, o) for r, settings in self.registers for s, o in settings if o]
         self.byte_wide = name.startswith("18")
-        self._table = None
 
-    def table(self):
-        """gpasm's own words for the device: {setting: (address, {value: bits})}."""
-        if self._table is None:
-            self._table = {}
-            out = subprocess.run([self.args.gpasm, "-s", "-p", self.name.lower()],
-                                 capture_output=True, text=True).stdout
-            address = None
-            for line in out.splitlines():
-                m = re.match(r"\s+Config Word\s*:\s*address = 0x([0-9A-Fa-f]+)", line)
-                if m:
-                    address = int(m.group(1), 16)
-                m = re.match(r"\s+Directive:\s*(\S+)", line)
-                if m:
-                    directive = self._table.setdefault(m.group(1), (address, {}))
-                m = re.match(r"\s+Option:\s*(\S+)\s*=\s*0x([0-9A-Fa-f]+)", line)
-                if m:
-                    directive[1][m.group(1)] = int(m.group(2), 16)
-        return self._table
+    def symbol(self, option):
+        return self.symbols.get(option.attr("__config") or option.attr("legacy"))
 
-    def value(self, option):
-        symbol = option.attr("__config") or option.attr("legacy")
-        return self.symbols.get(symbol)
+    # --- devices gpasm has words for ---------------------------------------------------------
+
+    def field_value(self, directive, option):
+        """The option's bits within its field: by its name in gpasm's table, else by its symbol."""
+        if option.value() in directive.options:
+            return directive.options[option.value()]
+        symbol = self.symbol(option)
+        return None if symbol is None else symbol & directive.mask
+
+    def marks(self):
+        """([wrong mark], [setting without a default and why]) as report lines."""
+        wrong, without = [], []
+        for _, setting, options in self.settings:
+            directive = self.table.get(setting)
+            if directive is None:
+                wrong.append("%s: gpasm has no directive %s" % (self.name, setting))
+                continue
+            marked = [o.text for o in options if o.is_default()]
+            default = directive.options.get(directive.default)
+            expected = [o.text for o in options
+                        if default is not None and self.field_value(directive, o) == default]
+            if not expected:
+                if marked:
+                    wrong.append("%s %s: marked %s, but no option holds the default"
+                                 % (self.name, setting, marked))
+                field = directive.word.default & directive.mask
+                without.append("%s %s %s" % (self.name, setting, (
+                    "default value 0x%X matches no option" % field if default is None else
+                    "default %s = 0x%X has no option here" % (directive.default, default))))
+            elif len(marked) != 1 or marked[0] not in expected:
+                wrong.append("%s %s: marked %s, gpasm's default is %s"
+                             % (self.name, setting, marked or "nothing", directive.default))
+        return wrong, without
+
+    def choices(self, styles):
+        """{setting: Option}: in every setting, the first option other than the default that
+        every style in use can write."""
+        keys = {"new": ("config",), "old": ("__config", "legacy")}
+        chosen = {}
+        names = [s for _, s, _ in self.settings]
+        for _, setting, options in self.settings:
+            if names.count(setting) > 1:
+                continue  # --choose reaches only the first setting of a name
+            directive = self.table[setting]
+            default = directive.options.get(directive.default)
+            for o in options:
+                value = self.field_value(directive, o)
+                if (value is not None and value != default and not o.is_default() and
+                        all(any(o.attr(k) for k in keys[s]) for s in styles)):
+                    chosen[setting] = o
+                    break
+        return chosen
+
+    def expected_words(self, chosen):
+        """{address: (mask, bits)}: the default words of every word the tree has a setting in,
+        with the chosen fields replaced."""
+        words = {}
+        for _, setting, _ in self.settings:
+            word = self.table[setting].word
+            words[word.address] = (word.mask, word.default)
+        for setting, option in chosen.items():
+            directive = self.table[setting]
+            mask, bits = words[directive.word.address]
+            value = self.field_value(directive, option)
+            words[directive.word.address] = (mask, (bits & ~directive.mask) | value)
+        return words
+
+    # --- devices gpasm has no words for: the header's symbols --------------------------------
 
     def address(self, register):
         if "_" + register in self.symbols:
             return self.symbols["_" + register]
-        if len(self.registers) == 1:
-            out = subprocess.run([self.args.gpasm, "-s", "-p", self.name], capture_output=True,
-                                 text=True).stdout
-            m = re.search(r"Config Word\s*:\s*address = 0x([0-9A-Fa-f]+)", out)
-            if m:
-                return int(m.group(1), 16)
         return None
 
-    def word(self, memory, address):
-        if self.byte_wide:
-            return memory.get(address)
-        lo, hi = memory.get(2 * address), memory.get(2 * address + 1)
-        return None if lo is None or hi is None else lo | (hi << 8)
+    def header_words(self, chosen, memory):
+        """{address: (mask, bits)} from the symbols: each field erased (all ones) unless chosen."""
+        words = {}
+        for register, setting, options in self.settings:
+            values = [self.symbol(o) for o in options]
+            if None in values:
+                raise Failure("%s has an option without a symbol" % setting)
+            mask = 0
+            for v in values:
+                mask |= v ^ values[0]
+            bits = self.symbol(chosen[setting]) if setting in chosen else ~0
+            address = self.address(register)
+            if address is None and len(self.registers) == 1 and memory:
+                # The header does not name the address of its only word: the only data there is.
+                address = min(memory) if self.byte_wide else min(memory) // 2
+            if address is None:
+                raise Failure("no address for " + register)
+            word_mask, word_bits = words.get(address, (0, ~0))
+            words[address] = (word_mask | mask, word_bits & (bits | ~mask))
+        return words
 
-    def written(self, style, chosen):
-        """The options generation writes: the chosen one, else the chip default."""
-        result = []
-        for register, settings in self.registers:
-            for setting, options in settings:
-                if setting in chosen:
-                    result.append((register, setting, options, chosen[setting]))
-                    continue
-                defaults = [o for o in options if o.attr("default") == "true"]
-                if style == "new":
-                    defaults = [o for o in defaults[:1] if o.attr("config")]
-                for o in defaults:
-                    result.append((register, setting, options, o))
-        return result
+    # --- generation and assembly -------------------------------------------------------------
 
     def generate(self, style, chosen):
         command = [self.args.cli, "--data", self.args.data, "generate", self.name,
-                   "--tessel3", "off", "--headers", "off"]
+                   "--tessel3", "off", "--headers", "off", "--verify", "off"]
         if style == "old":
             command += ["--style", "old"]
         for setting, option in chosen.items():
@@ -161,7 +276,12 @@ class Device:
         run = subprocess.run(command, capture_output=True, text=True)
         if run.returncode != 0:
             raise Failure("orvex-cli failed: " + run.stderr.strip())
-        return [l for l in run.stdout.split("\n") if l not in ("ASM", "ENDASM")]
+        lines = [l for l in run.stdout.split("\n") if l not in ("ASM", "ENDASM")]
+        if style == "old" and "Old Style __config not available for this MCU" in lines:
+            return None
+        if style == "new" and not any(l.strip() for l in lines):
+            return None
+        return lines
 
     def assemble(self, lines, workdir, tag):
         source = os.path.join(workdir, tag + ".asm")
@@ -175,100 +295,93 @@ class Device:
             errors = [l for l in run.stdout.splitlines() + run.stderr.splitlines()
                       if "Error" in l]
             raise Failure("gpasm: " + (errors[0] if errors else "exit %d" % run.returncode))
-        with open(os.path.join(workdir, tag + ".hex")) as f:
-            return read_hex(f.read())
+        return read_hex(os.path.join(workdir, tag + ".hex"))
 
-    def expectation(self, register, setting, options, option):
-        """(address, field mask, bits) of an option, from the header's symbols or, for a header
-        that defines none, from gpasm's table."""
-        values = [self.value(o) for o in options]
-        if None not in values and self.value(option) is not None:
-            mask = 0
-            for v in values:
-                mask |= v ^ values[0]
-            return self.address(register), mask, self.value(option)
-        value = option.attr("config").partition(" = ")[2]
-        if setting not in self.table() or value not in self.table()[setting][1]:
-            raise Failure("no value for %s = %s in the header or in gpasm's table"
-                          % (setting, value))
-        address, bits = self.table()[setting]
-        mask = 0
-        for v in bits.values():
-            mask |= v
-        return address, mask, bits[value]
+    def word(self, memory, address):
+        if self.byte_wide:
+            return memory.get(address)
+        lo, hi = memory.get(2 * address), memory.get(2 * address + 1)
+        return None if lo is None or hi is None else lo | (hi << 8)
 
-    def check(self, style, chosen, workdir, tag):
-        """None when the text assembles to the expected words, "n/a" when the device has no
-        text in this style."""
-        lines = self.generate(style, chosen)
-        if style == "old" and "Old Style __config not available for this MCU" in lines:
-            return "n/a"
-        if style == "new" and not any(l.strip() for l in lines):
-            return "n/a"
-        memory = self.assemble(lines, workdir, tag)
-        expected = {}
-        for register, setting, options, option in self.written(style, chosen):
-            address, mask, bits = self.expectation(register, setting, options, option)
-            if address is None and len(self.registers) == 1 and memory:
-                # Neither the header nor gpasm names the word's address: it is the only data.
-                address = min(memory) if self.byte_wide else min(memory) // 2
-            if address is None:
-                raise Failure("no address for " + register)
-            word_mask, word_bits = expected.get(address, (0, ~0))
-            expected[address] = (word_mask | mask, word_bits & (bits | ~mask))
-        for address, (mask, bits) in sorted(expected.items()):
+    def compare(self, memory, words, what):
+        for address, (mask, bits) in sorted(words.items()):
             found = self.word(memory, address)
             if found is None:
-                raise Failure("no word at %X in the hex output" % address)
+                raise Failure("%s: no word at %X in the hex output" % (what, address))
             if (found & mask) != (bits & mask):
-                raise Failure("word at %X is %04X, expected %04X under mask %04X"
-                              % (address, found, bits & mask, mask))
-        return None
-
-    def non_default_choices(self, style):
-        chosen = {}
-        names = [s for _, settings in self.registers for s, _ in settings]
-        for _, settings in self.registers:
-            for setting, options in settings:
-                if names.count(setting) > 1:
-                    continue  # --choose reaches only the first setting of a name
-                key = "config" if style == "new" else "__config"
-                for o in options:
-                    if o.attr("default") != "true" and o.attr(key):
-                        chosen[setting] = o
-                        break
-        return chosen
+                raise Failure("%s: word at %X is %X, expected %X under mask %X"
+                              % (what, address, found & mask, bits & mask, mask))
 
 
-class Failure(Exception):
-    pass
-
-
-def check_device(name, args):
-    results = {}
+def check_device(name, args, tables):
+    """(name, {style: None | "n/a" | reason}, wrong marks, settings without a default)."""
     try:
-        device = Device(name, args)
+        device = Device(name, args, tables.get(name))
     except (OSError, IndexError, AttributeError) as e:
-        return name, {"new": "cannot read: %s" % e, "old": "cannot read: %s" % e}
+        return name, {"new": "cannot read: %s" % e, "old": "cannot read: %s" % e}, [], []
+    results = {}
+    wrong, without = device.marks() if device.table else ([], [])
     with tempfile.TemporaryDirectory() as workdir:
+        texts = {}
         for style in ("new", "old"):
             try:
-                results[style] = (device.check(style, {}, workdir, style + "-default") or
-                                  device.check(style, device.non_default_choices(style),
-                                               workdir, style + "-chosen"))
+                texts[style] = device.generate(style, {})
             except Failure as e:
                 results[style] = str(e)
-    return name, results
+        styles = [s for s in ("new", "old") if texts.get(s) is not None]
+        for style in ("new", "old"):
+            if style not in results and texts[style] is None:
+                results[style] = "n/a"
+        chosen = device.choices(styles) if device.table else None
+        for style in styles:
+            try:
+                memory = device.assemble(texts[style], workdir, style + "-default")
+                if device.table:
+                    device.compare(memory, device.expected_words({}), "defaults")
+                else:
+                    device.compare(memory, device.header_words({}, memory), "defaults")
+                    chosen = {}
+                    for _, setting, options in device.settings:
+                        key = "config" if style == "new" else "__config"
+                        picks = [o for o in options if not o.is_default() and o.attr(key)]
+                        if picks and [s for _, s, _ in device.settings].count(setting) == 1:
+                            chosen[setting] = picks[0]
+                lines = device.generate(style, chosen)
+                memory = device.assemble(lines, workdir, style + "-chosen")
+                words = (device.expected_words(chosen) if device.table
+                         else device.header_words(chosen, memory))
+                device.compare(memory, words, "chosen options")
+                results[style] = None
+            except Failure as e:
+                results[style] = str(e)
+    return name, results, wrong, without
+
+
+def read_list(path, fields):
+    """The first `fields` words of each line, without comments."""
+    entries = set()
+    if path:
+        with open(path) as f:
+            for line in f:
+                words = line.split("#", 1)[0].split()
+                if len(words) >= fields:
+                    entries.add(tuple(words[:fields]))
+    return entries
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--cli", required=True)
     parser.add_argument("--data", required=True)
     parser.add_argument("--headers", default="/usr/share/gputils/header")
     parser.add_argument("--gpasm", default="gpasm")
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--known-failures", help="file of 'DEVICE STYLE reason' lines")
+    parser.add_argument("--no-default", help="file of 'DEVICE SETTING reason' lines: the settings "
+                        "expected to carry no chip-default mark")
+    parser.add_argument("--marks-only", action="store_true",
+                        help="only count the chip-default marks; generate and assemble nothing")
     parser.add_argument("devices", nargs="*", help="only these devices")
     args = parser.parse_args()
 
@@ -276,21 +389,38 @@ def main():
         names = [l[3:] for l in f.read().splitlines() if l.startswith("PIC")]
     if args.devices:
         names = [n for n in names if n in args.devices]
-    known = set()
-    if args.known_failures:
-        with open(args.known_failures) as f:
-            for line in f:
-                fields = line.split("#", 1)[0].split()
-                if len(fields) >= 2:
-                    known.add((fields[0], fields[1]))
+    listing = subprocess.run([args.gpasm, "-s"], capture_output=True, text=True, check=True)
+    tables = read_tables(listing.stdout)
+
+    if args.marks_only:
+        wrong, without, settings, devices = [], [], 0, set()
+        for name in names:
+            if name in tables:
+                device = Device(name, args, tables[name])
+                w, n = device.marks()
+                wrong += w
+                without += n
+                settings += len(device.settings)
+                devices.update(name for _ in w)
+        print("\n".join(wrong))
+        print("%d wrong chip-default marks of %d settings, in %d of %d devices gpasm knows; "
+              "%d settings without a default"
+              % (len(wrong), settings, len(devices), sum(n in tables for n in names),
+                 len(without)))
+        return 1 if wrong else 0
 
     with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        results = list(pool.map(lambda n: check_device(n, args), names))
+        results = list(pool.map(lambda n: check_device(n, args, tables), names))
 
+    known = read_list(args.known_failures, 2)
+    expected_without = {e for e in read_list(args.no_default, 2) if e[0] in names}
     passed = {"new": 0, "old": 0}
     absent = {"new": 0, "old": 0}
     unexpected = []
-    for name, result in results:
+    wrong_marks, without = [], []
+    for name, result, wrong, none in results:
+        wrong_marks += wrong
+        without += none
         for style in ("new", "old"):
             reason = result[style]
             if reason == "n/a":
@@ -300,18 +430,27 @@ def main():
                 passed[style] += 1
                 if (name, style) in known:
                     print("%s %s: passes, but is listed as a known failure" % (name, style))
+                    unexpected.append((name, style))
                 continue
             mark = "known" if (name, style) in known else "FAIL"
             print("%s %s %s: %s" % (mark, name, style, reason))
             if mark == "FAIL":
                 unexpected.append((name, style))
-    good = sum(1 for _, r in results if r["new"] in (None, "n/a") and r["old"] in (None, "n/a"))
+    for line in wrong_marks:
+        print("FAIL mark " + line)
+    found_without = {tuple(line.split()[:2]) for line in without}
+    for line in without:
+        if tuple(line.split()[:2]) not in expected_without:
+            print("FAIL no default, and not listed: " + line)
+    for entry in sorted(expected_without - found_without):
+        print("FAIL listed without a default, but has one or is gone: %s %s" % entry)
     total = len(results)
     print("%d devices checked; new style: %d pass, %d without; old style: %d pass, %d without; "
-          "every style a device has passes: %d (%.1f %%)"
-          % (total, passed["new"], absent["new"], passed["old"], absent["old"], good,
-             100.0 * good / total if total else 0))
-    return 1 if unexpected or not total else 0
+          "%d wrong chip-default marks; %d settings without a default (%d listed)"
+          % (total, passed["new"], absent["new"], passed["old"], absent["old"], len(wrong_marks),
+             len(without), len(expected_without)))
+    ok = (not unexpected and total and not wrong_marks and found_without == expected_without)
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":

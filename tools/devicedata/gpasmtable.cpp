@@ -36,24 +36,98 @@ QString deviceListing(const QString &listing, const QString &device)
     return {};
 }
 
+namespace {
+
+// One directive of a device's table: its options' values within the word, and the one gpasm
+// marks "(default)" (-1 when the field's default value is none of them).
+struct TableDirective {
+    QString name;
+    QList<std::pair<QString, quint32>> options;
+    qsizetype defaultOption = -1;
+    quint32 mask = 0;
+};
+
+QList<TableDirective> readDirectives(const QString &listing)
+{
+    static const QRegularExpression directive(QStringLiteral("^\\s+Directive:\\s*(\\S+)"));
+    static const QRegularExpression option(
+        QStringLiteral("^\\s+Option:\\s*(\\S+)\\s*=\\s*0x([0-9A-Fa-f]+)(\\s*\\(default\\))?"));
+    QList<TableDirective> directives;
+    for (const QString &line : listing.split(QLatin1Char('\n'))) {
+        if (const auto d = directive.match(line); d.hasMatch()) {
+            directives.append({d.captured(1), {}, -1, 0});
+        } else if (const auto o = option.match(line); o.hasMatch() && !directives.isEmpty()) {
+            TableDirective &t = directives.last();
+            const quint32 value = o.captured(2).toUInt(nullptr, 16);
+            if (!o.captured(3).isEmpty() && t.defaultOption < 0)
+                t.defaultOption = t.options.size();
+            t.options.append({o.captured(1), value});
+            t.mask |= value;
+        }
+    }
+    return directives;
+}
+
+const TableDirective *findDirective(const QList<TableDirective> &directives, const QString &name)
+{
+    for (const TableDirective &d : directives) {
+        if (d.name == name)
+            return &d;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void dropUnknownSettings(DeviceConfig &device, const QString &listing)
 {
-    static const QRegularExpression directive(QStringLiteral("^\\s+Directive:\\s*(\\S+)"),
-                                              QRegularExpression::MultilineOption);
-    QStringList known;
-    for (auto it = directive.globalMatch(listing); it.hasNext();)
-        known.append(it.next().captured(1));
-    if (known.isEmpty())
+    const QList<TableDirective> directives = readDirectives(listing);
+    if (directives.isEmpty())
         return;
     for (ConfigRegister &r : device.registers) {
         r.settings.removeIf([&](const ConfigSetting &s) {
-            if (known.contains(s.name))
+            if (findDirective(directives, s.name))
                 return false;
             device.notes.append(QStringLiteral("gpasm does not know %1; left out").arg(s.name));
             return true;
         });
     }
     device.registers.removeIf([](const ConfigRegister &r) { return r.settings.isEmpty(); });
+}
+
+void applyDefaults(DeviceConfig &device, const QString &listing)
+{
+    const QList<TableDirective> directives = readDirectives(listing);
+    if (directives.isEmpty())
+        return;
+    for (ConfigRegister &r : device.registers) {
+        for (ConfigSetting &s : r.settings) {
+            const TableDirective *d = findDirective(directives, s.name);
+            if (!d)
+                continue;
+            for (ConfigOption &o : s.options)
+                o.isDefault = false;
+            if (d->defaultOption < 0) {
+                device.notes.append(
+                    QStringLiteral("%1: the default value is none of the options").arg(s.name));
+                continue;
+            }
+            // Matched by value, as the old-style symbol writes it; among equal values the one
+            // spelled as gpasm spells it.
+            const auto &[name, value] = d->options[d->defaultOption];
+            ConfigOption *chosen = nullptr;
+            for (ConfigOption &o : s.options) {
+                if ((o.bits & d->mask) == value &&
+                    (!chosen || (o.value == name && chosen->value != name)))
+                    chosen = &o;
+            }
+            if (chosen)
+                chosen->isDefault = true;
+            else
+                device.notes.append(
+                    QStringLiteral("%1: no option holds the default %2").arg(s.name, name));
+        }
+    }
 }
 
 DeviceConfig buildFromTable(const DeviceHeader &header, const QString &listing)

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-// gpasm's own table of a device's configuration words (`gpasm -s -p DEVICE`). Some PIC18 headers
+// gpasm's own table of a device's configuration words (`gpasm -s -p DEVICE`): the directives it
+// accepts, and each word's default value, which is not always all bits set. Some PIC18 headers
 // list the CONFIG settings without any option symbols; the table gives their words and bits.
 namespace GpasmTable {
 
@@ -19,6 +20,11 @@ QString deviceListing(const QString &listing, const QString &device);
 // cannot be written as CONFIG directives; they are removed, and named in the device's notes.
 // A device the table has no words for keeps all its settings.
 void dropUnknownSettings(DeviceConfig &device, const QString &listing);
+
+// The chip default of every setting the table has a directive for is the option whose value
+// the table marks "(default)", and no other; a field whose default value is none of the options
+// gets no default. A device the table has no words for keeps the erased-state defaults.
+void applyDefaults(DeviceConfig &device, const QString &listing);
 
 // Places the header's listed settings into the words of the table: register names "CONFIG1L",
 // "CONFIG1H", ... count from the start of the configuration range; option bits are given as a

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <cstdio>
 
 namespace {
@@ -28,8 +29,9 @@ int usage(const QString &message)
         warn(message);
     std::fputs("Usage: orvex-devicedata --headers DIR --out DIR [--gpasm PATH] [--verbose]\n"
                "  Reads every p*.inc device header in the headers folder and writes\n"
-               "  OUT/PIC/DEVICES.txt and OUT/PIC/PIC<mcu>.cfgtree. Headers that list CONFIG\n"
-               "  settings without option symbols take their words from gpasm's table.\n",
+               "  OUT/PIC/DEVICES.txt and OUT/PIC/PIC<mcu>.cfgtree. Chip defaults, and the\n"
+               "  words of headers that list CONFIG settings without option symbols, come from\n"
+               "  gpasm's processor table (gpasm from the PATH unless --gpasm names one).\n",
                stderr);
     return 2;
 }
@@ -82,12 +84,17 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    QString gpasmListing;
-    if (!gpasm.isEmpty()) {
-        gpasmListing = GpasmTable::query(gpasm);
-        if (gpasmListing.isEmpty())
-            warn(QStringLiteral("cannot run \"%1\"; no processor table").arg(gpasm));
-    }
+    // gpasm's processor table gives the chip defaults, the words of headers that list settings
+    // without symbols, and the fields CONFIG accepts; without it the headers alone are used.
+    if (gpasm.isEmpty())
+        gpasm = QStandardPaths::findExecutable(QStringLiteral("gpasm"));
+    const QString gpasmListing = gpasm.isEmpty() ? QString() : GpasmTable::query(gpasm);
+    if (gpasmListing.isEmpty())
+        warn(QStringLiteral("%1; without its processor table every chip default is the erased "
+                            "state (all bits set), fields gpasm does not accept are kept, and "
+                            "headers that list CONFIG settings without option symbols are skipped")
+                 .arg(gpasm.isEmpty() ? QStringLiteral("no gpasm on the PATH (give --gpasm PATH)")
+                                      : QStringLiteral("cannot run \"%1\"").arg(gpasm)));
 
     QStringList written;
     int skipped = 0;
@@ -101,10 +108,11 @@ int main(int argc, char *argv[])
             const DeviceHeader header = readDeviceHeader(TextFile::decode(file.readAll()));
             const bool listOnly = header.groups.isEmpty() && !header.listedSettings.isEmpty();
             const QString table = GpasmTable::deviceListing(gpasmListing, header.deviceName);
-            DeviceConfig device = listOnly && !gpasm.isEmpty()
+            DeviceConfig device = listOnly && !gpasmListing.isEmpty()
                                       ? GpasmTable::buildFromTable(header, table)
                                       : buildDeviceConfig(header);
             GpasmTable::dropUnknownSettings(device, table);
+            GpasmTable::applyDefaults(device, table);
             if (device.registers.isEmpty())
                 throw OrvexError(QStringLiteral("gpasm knows none of its settings"));
             if (written.contains(device.name))
