@@ -178,6 +178,39 @@ TEST(DeviceHeaderTest, FieldsGpasmDoesNotKnowAreLeftOut)
     EXPECT_EQ(registerNames(unknown).last(), QStringLiteral("CONFIG2:CP,DEBUG"));
 }
 
+TEST(DeviceHeaderTest, ChipDefaultsAreTheValuesGpasmMarks)
+{
+    const QString listing = GpasmTable::deviceListing(
+        fixtureText(QStringLiteral("gpasm-listing.txt")), QStringLiteral("16F9999"));
+    DeviceConfig device = fixtureDevice(QStringLiteral("p16f9999.inc"));
+    GpasmTable::dropUnknownSettings(device, listing);
+    device.notes.clear();
+    GpasmTable::applyDefaults(device, listing);
+    // Not the erased state (EXTRC, 8MHZ): the options whose bits hold the table's default.
+    EXPECT_EQ(summary(setting(device, QStringLiteral("FOSC"))),
+              QStringList({QStringLiteral("LP _FOSC_LP _LP_OSC"),
+                           QStringLiteral("HS _FOSC_HS _HS_OSC default"),
+                           QStringLiteral("EXTRC _FOSC_EXTRC _RC_OSC"),
+                           QStringLiteral("XT _FOSC_XT -")}));
+    EXPECT_EQ(summary(setting(device, QStringLiteral("IOSCFS"))),
+              QStringList({QStringLiteral("4MHZ _IOSCFS_4MHZ _IOFSCS_4MHZ default"),
+                           QStringLiteral("8MHZ _IOSCFS_8MHZ _IOFSCS_8MHZ")}));
+    EXPECT_EQ(summary(setting(device, QStringLiteral("CP"))).last(),
+              QStringLiteral("OFF _CP_OFF - default"));
+    // A field whose default value is none of its options has no default, not the erased one.
+    EXPECT_EQ(summary(setting(device, QStringLiteral("BOREN"))),
+              QStringList({QStringLiteral("OFF _BOREN_OFF _BOD_OFF"),
+                           QStringLiteral("ON _BOREN_ON _BOD_ON")}));
+    EXPECT_EQ(device.notes,
+              QStringList(QStringLiteral("BOREN: the default value is none of the options")));
+
+    // A device gpasm has no words for keeps the erased state.
+    DeviceConfig unknown = fixtureDevice(QStringLiteral("p16f9999.inc"));
+    GpasmTable::applyDefaults(unknown, QString());
+    EXPECT_TRUE(setting(unknown, QStringLiteral("FOSC")).options[2].isDefault);
+    EXPECT_TRUE(setting(unknown, QStringLiteral("BOREN")).options[1].isDefault);
+}
+
 TEST(DeviceHeaderTest, HeadersThatCannotBeUnderstoodAreRefused)
 {
     const QString cases[] = {
@@ -242,21 +275,46 @@ TEST(DeviceLibraryTest, CatalogueGroupsFamiliesInNaturalOrder)
                                    ";---- PIC18F\nPIC18F4550\n"));
 }
 
+// Runs the tool on the fixture headers with PATH as given; returns its error output.
+QString runTool(const QString &headers, const QString &out, const QString &path, int &exitCode)
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), path);
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(ORVEX_DEVICEDATA_PATH),
+               {QStringLiteral("--headers"), headers, QStringLiteral("--out"), out});
+    if (!tool.waitForFinished(30000))
+        return QStringLiteral("timed out");
+    exitCode = tool.exitCode();
+    return QString::fromUtf8(tool.readAllStandardError());
+}
+
+QString treeText(const QString &out, const QString &device)
+{
+    QFile tree(out + QStringLiteral("/PIC/PIC") + device + QStringLiteral(".cfgtree"));
+    return tree.open(QIODevice::ReadOnly) ? QString::fromLatin1(Scrambler::transform(tree.readAll()))
+                                          : QString();
+}
+
 TEST(DeviceDataToolTest, WritesTheLibraryAndCountsSkippedHeaders)
 {
     QTemporaryDir headers;
     QTemporaryDir out;
+    QTemporaryDir emptyPath;
     for (const QString &name : {QStringLiteral("p16f9999.inc"), QStringLiteral("p16cxx.inc"),
                                 QStringLiteral("p18f99j99.inc")})
         QFile::copy(TestSupport::fixturePath(QStringLiteral("devicedata/") + name),
                     headers.filePath(name));
-    QProcess tool;
-    // No gpasm: the header without option symbols cannot be placed and is skipped.
-    tool.start(QStringLiteral(ORVEX_DEVICEDATA_PATH),
-               {QStringLiteral("--headers"), headers.path(), QStringLiteral("--out"), out.path()});
-    ASSERT_TRUE(tool.waitForFinished(30000));
-    const QString err = QString::fromUtf8(tool.readAllStandardError());
-    EXPECT_EQ(tool.exitCode(), 0) << err.toStdString();
+    // No gpasm anywhere: one warning, and the header without option symbols cannot be placed.
+    int exitCode = -1;
+    const QString err = runTool(headers.path(), out.path(), emptyPath.path(), exitCode);
+    EXPECT_EQ(exitCode, 0) << err.toStdString();
+    EXPECT_EQ(err.count(QStringLiteral("processor table")), 1) << err.toStdString();
+    EXPECT_TRUE(err.startsWith(QStringLiteral(
+        "orvex-devicedata: no gpasm on the PATH (give --gpasm PATH); without its processor table "
+        "every chip default is the erased state")))
+        << err.toStdString();
     EXPECT_TRUE(
         err.contains(QStringLiteral("skipped p16cxx.inc: no processor check names the device")));
     EXPECT_TRUE(err.contains(QStringLiteral("skipped p18f99j99.inc: ")));
@@ -266,10 +324,40 @@ TEST(DeviceDataToolTest, WritesTheLibraryAndCountsSkippedHeaders)
     QFile catalogue(out.filePath(QStringLiteral("PIC/DEVICES.txt")));
     ASSERT_TRUE(catalogue.open(QIODevice::ReadOnly));
     EXPECT_EQ(catalogue.readAll(), QByteArray("PIC16F9999\n"));
-    QFile tree(out.filePath(QStringLiteral("PIC/PIC16F9999.cfgtree")));
-    ASSERT_TRUE(tree.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromLatin1(Scrambler::transform(tree.readAll())),
+    EXPECT_EQ(treeText(out.path(), QStringLiteral("16F9999")),
               DeviceLibrary::configTreeText(fixtureDevice(QStringLiteral("p16f9999.inc"))));
+}
+
+TEST(DeviceDataToolTest, FindsGpasmOnThePathForDefaultsAndWords)
+{
+    QTemporaryDir headers;
+    QTemporaryDir out;
+    QTemporaryDir bin;
+    for (const QString &name : {QStringLiteral("p16f9999.inc"), QStringLiteral("p18f99j99.inc")})
+        QFile::copy(TestSupport::fixturePath(QStringLiteral("devicedata/") + name),
+                    headers.filePath(name));
+    // A gpasm whose processor table is the fixture listing.
+    QFile gpasm(bin.filePath(QStringLiteral("gpasm")));
+    ASSERT_TRUE(gpasm.open(QIODevice::WriteOnly));
+    gpasm.write("#!/bin/sh\nexec cat '" +
+                TestSupport::fixturePath(QStringLiteral("devicedata/gpasm-listing.txt")).toUtf8() +
+                "'\n");
+    gpasm.close();
+    gpasm.setPermissions(gpasm.permissions() | QFileDevice::ExeOwner);
+
+    int exitCode = -1;
+    const QString err = runTool(headers.path(), out.path(),
+                                bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"),
+                                exitCode);
+    EXPECT_EQ(exitCode, 0) << err.toStdString();
+    EXPECT_EQ(err, QStringLiteral("orvex-devicedata: 2 devices written, 0 skipped\n"));
+    const QString midrange = treeText(out.path(), QStringLiteral("16F9999"));
+    EXPECT_TRUE(midrange.contains(QStringLiteral("config = FOSC = HS\n\t\t\t\tdefault = true\n")))
+        << midrange.toStdString();
+    EXPECT_EQ(midrange.count(QStringLiteral("default = true")), 3); // FOSC, IOSCFS, CP
+    EXPECT_FALSE(midrange.contains(QStringLiteral("DEBUG")));
+    EXPECT_TRUE(treeText(out.path(), QStringLiteral("18F99J99"))
+                    .contains(QStringLiteral("config = FOSC = ECPLL\n\t\t\t\tdefault = true\n")));
 }
 
 TEST(DeviceDataToolTest, RefusesBadArguments)
