@@ -286,7 +286,9 @@ class Device:
     def assemble(self, lines, workdir, tag):
         source = os.path.join(workdir, tag + ".asm")
         with open(source, "w", encoding="utf-8") as f:
-            f.write("    LIST p=%s\n    #include <p%s.inc>\n" % (self.name, self.name.lower()))
+            f.write("    LIST p=%s\n" % self.name)
+            if tag.startswith("old"):  # CONFIG needs none of the header's symbols
+                f.write("    #include <p%s.inc>\n" % self.name.lower())
             f.write("\n".join(lines) + "\n    END\n")
         run = subprocess.run([self.args.gpasm, "-I", self.args.headers, "-o",
                               os.path.join(workdir, tag + ".hex"), source],

@@ -293,8 +293,9 @@ QString runTool(const QString &headers, const QString &out, const QString &path,
 QString treeText(const QString &out, const QString &device)
 {
     QFile tree(out + QStringLiteral("/PIC/PIC") + device + QStringLiteral(".cfgtree"));
-    return tree.open(QIODevice::ReadOnly) ? QString::fromLatin1(Scrambler::transform(tree.readAll()))
-                                          : QString();
+    return tree.open(QIODevice::ReadOnly)
+               ? QString::fromLatin1(Scrambler::transform(tree.readAll()))
+               : QString();
 }
 
 TEST(DeviceDataToolTest, WritesTheLibraryAndCountsSkippedHeaders)
@@ -346,9 +347,9 @@ TEST(DeviceDataToolTest, FindsGpasmOnThePathForDefaultsAndWords)
     gpasm.setPermissions(gpasm.permissions() | QFileDevice::ExeOwner);
 
     int exitCode = -1;
-    const QString err = runTool(headers.path(), out.path(),
-                                bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"),
-                                exitCode);
+    const QString err =
+        runTool(headers.path(), out.path(),
+                bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"), exitCode);
     EXPECT_EQ(exitCode, 0) << err.toStdString();
     EXPECT_EQ(err, QStringLiteral("orvex-devicedata: 2 devices written, 0 skipped\n"));
     const QString midrange = treeText(out.path(), QStringLiteral("16F9999"));
