@@ -212,15 +212,25 @@ class Device:
         for _, setting, options in self.settings:
             if names.count(setting) > 1:
                 continue  # --choose reaches only the first setting of a name
-            directive = self.table[setting]
-            default = directive.options.get(directive.default)
             for o in options:
-                value = self.field_value(directive, o)
-                if (value is not None and value != default and not o.is_default() and
-                        all(any(o.attr(k) for k in keys[s]) for s in styles)):
-                    chosen[setting] = o
-                    break
+                if not all(any(o.attr(k) for k in keys[s]) for s in styles):
+                    continue
+                if self.table:
+                    directive = self.table[setting]
+                    value = self.field_value(directive, o)
+                    if value is None or value == directive.options.get(directive.default):
+                        continue
+                elif o.is_default():
+                    continue
+                chosen[setting] = o
+                break
         return chosen
+
+    def expected(self, chosen, memory):
+        """{address: (mask, bits)} the text with these choices must assemble into."""
+        if self.table:
+            return self.expected_words(chosen)
+        return self.header_words(chosen, memory)
 
     def expected_words(self, chosen):
         """{address: (mask, bits)}: the default words of every word the tree has a setting in,
@@ -334,25 +344,14 @@ def check_device(name, args, tables):
         for style in ("new", "old"):
             if style not in results and texts[style] is None:
                 results[style] = "n/a"
-        chosen = device.choices(styles) if device.table else None
+        chosen = device.choices(styles)
         for style in styles:
             try:
                 memory = device.assemble(texts[style], workdir, style + "-default")
-                if device.table:
-                    device.compare(memory, device.expected_words({}), "defaults")
-                else:
-                    device.compare(memory, device.header_words({}, memory), "defaults")
-                    chosen = {}
-                    for _, setting, options in device.settings:
-                        key = "config" if style == "new" else "__config"
-                        picks = [o for o in options if not o.is_default() and o.attr(key)]
-                        if picks and [s for _, s, _ in device.settings].count(setting) == 1:
-                            chosen[setting] = picks[0]
+                device.compare(memory, device.expected({}, memory), "defaults")
                 lines = device.generate(style, chosen)
                 memory = device.assemble(lines, workdir, style + "-chosen")
-                words = (device.expected_words(chosen) if device.table
-                         else device.header_words(chosen, memory))
-                device.compare(memory, words, "chosen options")
+                device.compare(memory, device.expected(chosen, memory), "chosen options")
                 results[style] = None
             except Failure as e:
                 results[style] = str(e)
