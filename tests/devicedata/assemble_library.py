@@ -216,7 +216,9 @@ class Device:
                 if not all(any(o.attr(k) for k in keys[s]) for s in styles):
                     continue
                 if self.table:
-                    directive = self.table[setting]
+                    directive = self.table.get(setting)
+                    if directive is None:
+                        break  # a wrong setting, reported with the marks
                     value = self.field_value(directive, o)
                     if value is None or value == directive.options.get(directive.default):
                         continue
@@ -237,8 +239,9 @@ class Device:
         with the chosen fields replaced."""
         words = {}
         for _, setting, _ in self.settings:
-            word = self.table[setting].word
-            words[word.address] = (word.mask, word.default)
+            if setting in self.table:
+                word = self.table[setting].word
+                words[word.address] = (word.mask, word.default)
         for setting, option in chosen.items():
             directive = self.table[setting]
             mask, bits = words[directive.word.address]
