@@ -73,12 +73,12 @@ set(CPACK_PACKAGE_VENDOR Tarnwell)
 set(CPACK_PACKAGE_CONTACT "Tarnwell <orvex@tarnwell.example>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration-bit generator for PIC microcontrollers")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Orvex writes the configuration-bit source text for PIC microcontrollers: pick a device, choose "
-  "the options of its configuration registers in a tree, and copy the generated text into a "
-  "Tessel BASIC program or an MPASM assembler source. Includes orvex-cli, a command-line front "
-  "end, and a device library built from the device headers of gputils.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGE_DESCRIPTION [[
+Orvex writes the configuration-bit source text for PIC microcontrollers:
+pick a device, choose the options of its configuration registers in a tree,
+and copy the generated text into a Tessel BASIC program or an MPASM
+assembler source. Includes orvex-cli, a command-line front end, and a device
+library built from the device headers of gputils.]])
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
