@@ -157,7 +157,7 @@ done
 odd="it's \"quoted\" \$HOME * ; & | <x>"
 "$root/bin/orvex" "$odd" second >"$work/second.log" 2>&1 || fail "the second start ended with an error"
 grep -qF "instance text received: \"$odd\"" "$work/orvex.log" || fail "the argument was not handed over unchanged"
-"$root/bin/orvex" --version >/dev/null || fail "orvex --version beside a running copy"
+[ "$("$root/bin/orvex" --version)" = "$version" ] || fail "orvex --version beside a running copy"
 if grep -qF 'instance text received: "--version"' "$work/orvex.log"; then fail "--version was handed over"; fi
 
 xdotool key alt+f
