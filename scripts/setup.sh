@@ -10,6 +10,8 @@ packages=(
   gputils
   xvfb xdotool x11-apps x11-utils imagemagick fonts-liberation
   python3
+  librsvg2-bin help2man
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

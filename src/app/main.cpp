@@ -3,12 +3,65 @@
 #include "singleinstance.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QIcon>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char helpText[] =
+    "Usage: orvex [TEXT]\n"
+    "Generate the configuration-bit source text for PIC microcontrollers.\n"
+    "\n"
+    "Orvex reads its device library, PIC/DEVICES.txt and one PIC/PIC<mcu>.cfgtree per device,\n"
+    "from its working directory; the installed orvex command starts it in its program folder.\n"
+    "Its settings live in $XDG_CONFIG_HOME/Tarnwell/Orvex/user.reg.\n"
+    "\n"
+    "One copy runs per user: another start hands TEXT to the running copy, which comes to\n"
+    "the front, and ends.\n"
+    "\n"
+    "      --help     display this help and exit\n"
+    "      --version  output version information and exit\n";
+
+// Answered before the application object exists: they need no display and never reach a running
+// copy. Any other first argument is the instance text.
+bool answeredFromCommandLine(int argc, char *argv[])
+{
+    if (argc < 2)
+        return false;
+    if (std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(helpText, stdout);
+        return true;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("orvex (Orvex) " ORVEX_VERSION "\n", stdout);
+        return true;
+    }
+    return false;
+}
+
+QIcon applicationIcon()
+{
+    QIcon icon;
+    QDirIterator sizes(QStringLiteral(":/icons"), QDir::Files, QDirIterator::Subdirectories);
+    while (sizes.hasNext())
+        icon.addFile(sizes.next());
+    return icon;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    if (answeredFromCommandLine(argc, argv))
+        return std::fflush(stdout) == 0 ? 0 : 1;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvex"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orvex"));
+    QApplication::setDesktopFileName(QStringLiteral(ORVEX_APP_ID));
+    QApplication::setWindowIcon(applicationIcon());
 
     TForm1 form;
     // A running copy that takes the hand-over ends this one before any window appears.

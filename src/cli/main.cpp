@@ -29,7 +29,8 @@ const CliCommand commands[] = {
 QString usageText()
 {
     QString text = QStringLiteral("Usage: orvex-cli [--data DIR] COMMAND [ARGS]\n\n"
-                                  "  --data DIR                  work in DIR (where PIC\\DEVICES.txt is)\n\n"
+                                  "  --data DIR                  work in DIR (where PIC\\DEVICES.txt is)\n"
+                                  "  --version                   print the version and exit\n\n"
                                   "Commands:\n");
     for (const CliCommand &c : commands)
         text += QStringLiteral("  ") + QLatin1String(c.usage) + QLatin1Char('\n');
@@ -66,6 +67,10 @@ int main(int argc, char *argv[])
 
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         std::fputs(usageText().toUtf8().constData(), stdout);
+        return ExitOk;
+    }
+    if (!args.isEmpty() && args.first() == QStringLiteral("--version")) {
+        std::fputs("orvex-cli (Orvex) " ORVEX_VERSION "\n", stdout);
         return ExitOk;
     }
     if (!args.isEmpty() && args.first() == QStringLiteral("--data")) {
