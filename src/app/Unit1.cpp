@@ -750,8 +750,17 @@ void TForm1::rebuildTreeView()
 
 void TForm1::syncTreeMarks()
 {
-    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
-        it.value()->setIcon(0, nodeIcon(it.key()));
+    // Every icon has the same size, so no row needs measuring again: the view is told nothing while
+    // the icons change (each change would measure the whole tree) and repaints once.
+    QAbstractItemModel *model = TreeView1->model();
+    const bool wasBlocked = model->blockSignals(true);
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+        const QIcon icon = nodeIcon(it.key());
+        if (it.value()->icon(0).cacheKey() != icon.cacheKey())
+            it.value()->setIcon(0, icon);
+    }
+    model->blockSignals(wasBlocked);
+    TreeView1->viewport()->update();
 }
 
 void TForm1::syncTreeExpansion()
