@@ -182,8 +182,13 @@ TEST_F(SmartTagTest, HoveringATagHighlightsItsTokenAndSizesAndPaintsIt)
     TSmartTagWnd *tag = tags()[0];
     const QImage normal = tag->grab().toImage();
 
+    // Onto the tag straight from the token; the rest that follows is on the tag, not on the text
+    // it covers, and tags nothing.
+    moveTo(onCharacter(fosc + 2));
     QTest::mouseMove(tag, QPoint(10, 10));
     ASSERT_EQ(tag->state(), TSmartTagWnd::Hovered);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hints->timer().isActive(); }));
+    EXPECT_EQ(tags().size(), 1u);
     EXPECT_EQ(foregroundAt(fosc), memo->palette().color(QPalette::Text)); // HltStyle
     EXPECT_EQ(foregroundAt(fosc + 4), memo->palette().color(QPalette::Text)) << "the blank after it";
     const QImage hovered = tag->grab().toImage();

@@ -63,6 +63,9 @@ void TokenHints::timerFired()
     const QPoint pointer = viewport->mapFromGlobal(QCursor::pos());
     if (!viewport->isVisible() || !viewport->rect().contains(pointer) || !ShowTokens)
         return;
+    // A smart tag covers the text below its token: resting on it is no rest on that text.
+    if (viewport->childAt(pointer))
+        return;
     const int offset = characterAt(pointer);
     if (offset < 0 || !m_memo->lexer())
         return;
