@@ -28,8 +28,9 @@ namespace {
 
 QString largestDevice()
 {
-    const QFileInfoList files = QDir(QStringLiteral("PIC")).entryInfoList({QStringLiteral("PIC*.cfgtree")},
-                                                                          QDir::Files, QDir::Size);
+    const QFileInfoList files =
+        QDir(QStringLiteral("PIC"))
+            .entryInfoList({QStringLiteral("PIC*.cfgtree")}, QDir::Files, QDir::Size);
     return files.isEmpty() ? QString() : files.first().completeBaseName().mid(3);
 }
 
@@ -59,7 +60,8 @@ struct Loaded {
         const SyntaxAnalysis &a = memo->syntaxPainter()->analysis().analysis();
         for (const SyntaxToken &t : a.tokens()) {
             const QString &rule = a.tokenRule(t)->DisplayName;
-            if (rule == QLatin1String("NewStyle Config Bits") || rule == QLatin1String("Config Bits")) {
+            if (rule == QLatin1String("NewStyle Config Bits") ||
+                rule == QLatin1String("Config Bits")) {
                 nameStart = t.start;
                 nameLength = t.end - t.start;
                 break;
@@ -69,7 +71,8 @@ struct Loaded {
     void settle()
     {
         const BackgroundAnalysis &a = memo->syntaxPainter()->analysis();
-        if (!QTest::qWaitFor([&] { return a.analysis().isComplete() && a.resultsCurrent(); }, 10000))
+        if (!QTest::qWaitFor([&] { return a.analysis().isComplete() && a.resultsCurrent(); },
+                             10000))
             std::fprintf(stderr, "the analysis did not finish\n");
     }
     // Puts the pointer on the middle of the name's second character.
@@ -211,7 +214,8 @@ public:
         ratio("BM_PickToPaintedText", "BM_OptionToText");
         for (const char *what : {"BM_HintTimerToTagShown", "BM_PickToText", "BM_PickToPaintedText"})
             if (m_ms.count(what))
-                std::printf("%s: %.3f ms, %.1f%% of a 16 ms frame\n", what, m_ms[what], m_ms[what] / 16.0 * 100);
+                std::printf("%s: %.3f ms, %.1f%% of a 16 ms frame\n", what, m_ms[what],
+                            m_ms[what] / 16.0 * 100);
     }
 
 private:
@@ -225,11 +229,12 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (!QDir::setCurrent(QStringLiteral(ORVEX_DATA_DIR)) || largestDevice().isEmpty()) {
-        std::fprintf(stderr, "no device library in %s; build the devicelibrary target first\n", ORVEX_DATA_DIR);
+        std::fprintf(stderr, "no device library in %s; build the devicelibrary target first\n",
+                     ORVEX_DATA_DIR);
         return 1;
     }
-    std::printf("largest device: %s, first configuration name at offset %d\n", qPrintable(largestDevice()),
-                loaded().nameStart);
+    std::printf("largest device: %s, first configuration name at offset %d\n",
+                qPrintable(largestDevice()), loaded().nameStart);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

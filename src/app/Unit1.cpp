@@ -1,13 +1,13 @@
 #include "Unit1.h"
 
 #include "About.h"
+#include "confignamemenu.h"
 #include "errorbox.h"
 #include "generator.h"
 #include "mcucombobox.h"
 #include "orvexerror.h"
 #include "propsmanager.h"
 #include "singleinstance.h"
-#include "confignamemenu.h"
 #include "smarttagmanager.h"
 #include "smarttagwnd.h"
 #include "syntanalyzer.h"
@@ -319,10 +319,12 @@ void TForm1::createSmartTags()
     style.HideOutOfRange = true;
     SmartTagManager1->Styles = {style};
     SmartTagManager1->ClearOnEscape = false;
-    SmartTagManager1->OnSmartTagClick = [this](TSmartTagManager *sender, TSmartTagWnd *tag, Qt::MouseButton button) {
+    SmartTagManager1->OnSmartTagClick = [this](TSmartTagManager *sender, TSmartTagWnd *tag,
+                                               Qt::MouseButton button) {
         SmartTagManager1SmartTagClick(sender, tag, button);
     };
-    SyntaxMemo1->tokenHints()->OnGetTokenHint = [this](SyntaxMemo *sender, int tokenIndex, QString &hintText) {
+    SyntaxMemo1->tokenHints()->OnGetTokenHint = [this](SyntaxMemo *sender, int tokenIndex,
+                                                       QString &hintText) {
         GetTokenHint(sender, tokenIndex, hintText);
     };
 }
@@ -875,7 +877,8 @@ void TForm1::GetTokenHint(SyntaxMemo *sender, int tokenIndex, QString &hintText)
         const SyntaxToken &token = tokens[size_t(tokenIndex)];
         const QString &rule = analysis.tokenRule(token)->DisplayName;
         if (rule == QLatin1String("Config Bits") || rule == QLatin1String("NewStyle Config Bits")) {
-            if (TSmartTagWnd *tag = SmartTagManager1->Add(0, token.start, token.start, token.end - token.start))
+            if (TSmartTagWnd *tag =
+                    SmartTagManager1->Add(0, token.start, token.start, token.end - token.start))
                 tag->Tag = tokenIndex;
         }
         hintText.clear();
@@ -886,7 +889,8 @@ void TForm1::GetTokenHint(SyntaxMemo *sender, int tokenIndex, QString &hintText)
     }
 }
 
-void TForm1::SmartTagManager1SmartTagClick(TSmartTagManager *sender, TSmartTagWnd *smartTag, Qt::MouseButton button)
+void TForm1::SmartTagManager1SmartTagClick(TSmartTagManager *sender, TSmartTagWnd *smartTag,
+                                           Qt::MouseButton button)
 {
     Q_UNUSED(button);
     SyntaxMemo *editor = sender->Editor();
@@ -902,7 +906,8 @@ void TForm1::SmartTagManager1SmartTagClick(TSmartTagManager *sender, TSmartTagWn
     if (smartTag->Tag >= 0 && size_t(smartTag->Tag) < tokens.size())
         ruleName = background.analysis().tokenRule(tokens[size_t(smartTag->Tag)])->DisplayName;
 
-    for (const ConfigNameMenuEntry &entry : BuildConfigNameMenu(m_session.tree(), clickedName, ruleName)) {
+    for (const ConfigNameMenuEntry &entry :
+         BuildConfigNameMenu(m_session.tree(), clickedName, ruleName)) {
         // Shown as written: a "&" is no accelerator mark here.
         QString caption = entry.caption;
         caption.replace(QLatin1Char('&'), QLatin1String("&&"));

@@ -54,7 +54,8 @@ protected:
         hints = memo->tokenHints();
         // The name lists filled by the load start the analysis over; let it finish.
         const BackgroundAnalysis &analysis = memo->syntaxPainter()->analysis();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return analysis.analysis().isComplete() && analysis.resultsCurrent(); }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return analysis.analysis().isComplete() && analysis.resultsCurrent(); }));
     }
     void TearDown() override
     {
@@ -68,7 +69,9 @@ protected:
     {
         const QString text = memo->toPlainText();
         for (qsizetype at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) {
-            const auto word = [&](qsizetype i) { return i >= 0 && i < text.size() && (text[i].isLetterOrNumber() || text[i] == '_'); };
+            const auto word = [&](qsizetype i) {
+                return i >= 0 && i < text.size() && (text[i].isLetterOrNumber() || text[i] == '_');
+            };
             if (!word(at - 1) && !word(at + name.size()))
                 return int(at);
         }
@@ -105,7 +108,8 @@ protected:
     {
         const QTextBlock block = memo->document()->findBlock(offset);
         for (const QTextLayout::FormatRange &r : memo->syntaxPainter()->blockFormats(block))
-            if (block.position() + r.start <= offset && offset < block.position() + r.start + r.length)
+            if (block.position() + r.start <= offset &&
+                offset < block.position() + r.start + r.length)
                 return r.format.foreground().color();
         return {};
     }
@@ -190,7 +194,8 @@ TEST_F(SmartTagTest, HoveringATagHighlightsItsTokenAndSizesAndPaintsIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !hints->timer().isActive(); }));
     EXPECT_EQ(tags().size(), 1u);
     EXPECT_EQ(foregroundAt(fosc), memo->palette().color(QPalette::Text)); // HltStyle
-    EXPECT_EQ(foregroundAt(fosc + 4), memo->palette().color(QPalette::Text)) << "the blank after it";
+    EXPECT_EQ(foregroundAt(fosc + 4), memo->palette().color(QPalette::Text))
+        << "the blank after it";
     const QImage hovered = tag->grab().toImage();
 
     // Frame, fill by state, the black triangle, and the paper clip at (3, 1).
@@ -206,13 +211,15 @@ TEST_F(SmartTagTest, HoveringATagHighlightsItsTokenAndSizesAndPaintsIt)
         EXPECT_EQ(l.image.pixelColor(w - 2, 20), l.fill);
         EXPECT_EQ(l.image.pixelColor(w - 7, h2 - 1), QColor(Qt::black));
         EXPECT_EQ(l.image.pixelColor(w - 12, h2 - 1), l.fill);
-        const QImage clip = form->imageList().pixmap(1).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage clip =
+            form->imageList().pixmap(1).toImage().convertToFormat(QImage::Format_ARGB32);
         int clipPixels = 0;
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
                 if (qAlpha(clip.pixel(x, y)) == 255) {
                     ++clipPixels;
-                    EXPECT_EQ(l.image.pixelColor(3 + x, 1 + y), clip.pixelColor(x, y)) << x << "," << y;
+                    EXPECT_EQ(l.image.pixelColor(3 + x, 1 + y), clip.pixelColor(x, y))
+                        << x << "," << y;
                 }
         EXPECT_GT(clipPixels, 0);
     }
@@ -345,7 +352,13 @@ TEST_F(SmartTagTest, TagSizesFollowTheStyleKindUntilHovered)
         EXPECT_EQ(tag->size(), k.size) << k.kind;
         tag->show();
         QTest::mouseMove(tag, QPoint(2, 2));
-        fprintf(stderr, "DBG tag %d,%d %dx%d visible %d under %s cursor %d,%d\n", tag->x(), tag->y(), tag->width(), tag->height(), tag->isVisible(), QApplication::widgetAt(QCursor::pos()) ? QApplication::widgetAt(QCursor::pos())->metaObject()->className() : "none", viewport()->mapFromGlobal(QCursor::pos()).x(), viewport()->mapFromGlobal(QCursor::pos()).y());
+        fprintf(stderr, "DBG tag %d,%d %dx%d visible %d under %s cursor %d,%d\n", tag->x(),
+                tag->y(), tag->width(), tag->height(), tag->isVisible(),
+                QApplication::widgetAt(QCursor::pos())
+                    ? QApplication::widgetAt(QCursor::pos())->metaObject()->className()
+                    : "none",
+                viewport()->mapFromGlobal(QCursor::pos()).x(),
+                viewport()->mapFromGlobal(QCursor::pos()).y());
         EXPECT_EQ(tag->size(), QSize(34, 22)) << k.kind;
         QTest::mouseMove(viewport(), onCharacter(fosc + 1));
         EXPECT_EQ(tag->size(), k.size) << k.kind;

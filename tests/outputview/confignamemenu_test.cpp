@@ -39,14 +39,16 @@ constexpr int Chip = TreeNode::ChipDefaultImage;
 const char *const OldRule = "Config Bits";
 const char *const NewRule = "NewStyle Config Bits";
 
-// The options of OSC as the old-style rule shows them; `check` is the entry whose value was clicked.
+// The options of OSC as the old-style rule shows them; `check` is the entry whose value was
+// clicked.
 std::vector<Entry> oscOldStyle(const QString &check)
 {
     std::vector<Entry> entries{
         {"_A" + blanks(18) + "; Two characters", None, "Two"},
         {"_OSC_NINETEEN_CHARS" + blanks(1) + "; Nineteen characters", Chosen, "Nineteen"},
         {"_OSC_TWENTY_CHARS_XY" + blanks(10) + "; Twenty characters", Compiler, "Twenty"},
-        {"_OSC_TWENTY_NINE_CHARACTERS_X" + blanks(1) + "; Twenty-nine characters", Chip, "TwentyNine"},
+        {"_OSC_TWENTY_NINE_CHARACTERS_X" + blanks(1) + "; Twenty-nine characters", Chip,
+         "TwentyNine"},
         {"_OSC_THIRTY_CHARACTERS_LONG_XY ;", None, "Thirty"}, // no "desc": "; " loses its blank
         {"_LEG" + blanks(16) + "; Older name only", None, "Legacy"},
     };
@@ -107,8 +109,8 @@ TEST(ConfigNameMenu, EntriesCaptionsAndIcons)
     };
     for (const auto &c : cases) {
         std::vector<Entry> got;
-        for (const ConfigNameMenuEntry &e :
-             BuildConfigNameMenu(session.tree(), QString::fromLatin1(c.clicked), QString::fromLatin1(c.rule)))
+        for (const ConfigNameMenuEntry &e : BuildConfigNameMenu(
+                 session.tree(), QString::fromLatin1(c.clicked), QString::fromLatin1(c.rule)))
             got.push_back({e.caption, e.imageIndex, e.option ? e.option->text : QString()});
         EXPECT_EQ(got, c.expected) << c.clicked << " (" << c.rule << ")";
     }
@@ -123,7 +125,8 @@ TEST(ConfigNameMenu, CaptionColumns)
     for (const auto &c : cases) {
         const QString value(c.valueLength, QLatin1Char('V'));
         const QString caption = configNameCaption(value, QStringLiteral("text  "));
-        EXPECT_EQ(caption.indexOf(QLatin1String("; text")) + 1, c.descriptionColumn) << c.valueLength;
+        EXPECT_EQ(caption.indexOf(QLatin1String("; text")) + 1, c.descriptionColumn)
+            << c.valueLength;
         EXPECT_TRUE(caption.startsWith(value)) << c.valueLength; // shown whole
         EXPECT_TRUE(caption.endsWith(QLatin1String("; text"))) << c.valueLength;
     }

@@ -3,7 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-HintWindow::HintWindow(QWidget *parent) : QLabel(parent, Qt::ToolTip | Qt::BypassGraphicsProxyWidget)
+HintWindow::HintWindow(QWidget *parent)
+    : QLabel(parent, Qt::ToolTip | Qt::BypassGraphicsProxyWidget)
 {
     setObjectName(QStringLiteral("HintWindow"));
     setForegroundRole(QPalette::ToolTipText);

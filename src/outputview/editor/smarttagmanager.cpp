@@ -50,7 +50,8 @@ void TSmartTagManager::setEditor(SyntaxMemo *editor)
     editor->viewport()->installEventFilter(this);
     editor->viewport()->setMouseTracking(true);
     m_editorConnections = {
-        connect(editor->document(), &QTextDocument::contentsChange, this, &TSmartTagManager::textChanged),
+        connect(editor->document(), &QTextDocument::contentsChange, this,
+                &TSmartTagManager::textChanged),
         // Queued: the text area moves its children along with the scrolled text after the
         // scroll bars report; the tags are then placed from their text positions again.
         connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -60,7 +61,8 @@ void TSmartTagManager::setEditor(SyntaxMemo *editor)
     };
 }
 
-TSmartTagWnd *TSmartTagManager::Add(int styleIndex, int textOffset, int highlightStart, int highlightLength)
+TSmartTagWnd *TSmartTagManager::Add(int styleIndex, int textOffset, int highlightStart,
+                                    int highlightLength)
 {
     if (!m_editor || styleIndex < 0 || styleIndex >= int(Styles.size()))
         return nullptr;
@@ -168,7 +170,8 @@ void TSmartTagManager::stateChanged(TSmartTagWnd *tag)
     if (tag->state() == TSmartTagWnd::Normal)
         painter->setOverlay(0, 0, nullptr);
     else
-        painter->setOverlay(tag->HighlightStart, tag->HighlightStart + tag->HighlightLength, &HltStyle);
+        painter->setOverlay(tag->HighlightStart, tag->HighlightStart + tag->HighlightLength,
+                            &HltStyle);
 }
 
 void TSmartTagManager::pressed(TSmartTagWnd *tag, Qt::MouseButton button)

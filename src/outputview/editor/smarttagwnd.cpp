@@ -80,7 +80,8 @@ void TSmartTagWnd::paintEvent(QPaintEvent *)
     if (open || s.Kind == stExpanded) {
         const int w = width();
         const int h2 = height() / 2;
-        const QPolygon triangle{QPoint(w - 10, h2 - 2), QPoint(w - 4, h2 - 2), QPoint(w - 7, h2 + 1)};
+        const QPolygon triangle{QPoint(w - 10, h2 - 2), QPoint(w - 4, h2 - 2),
+                                QPoint(w - 7, h2 + 1)};
         p.setPen(Qt::black);
         p.setBrush(Qt::black);
         p.drawPolygon(triangle);

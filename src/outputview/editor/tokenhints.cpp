@@ -8,7 +8,8 @@
 #include <QMouseEvent>
 #include <QTextBlock>
 
-TokenHints::TokenHints(SyntaxMemo *memo) : QObject(memo), m_memo(memo), m_window(new HintWindow(memo))
+TokenHints::TokenHints(SyntaxMemo *memo)
+    : QObject(memo), m_memo(memo), m_window(new HintWindow(memo))
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(DelayBefore);

@@ -13,9 +13,10 @@ class SyntaxMemo;
 class TokenHints : public QObject {
     Q_OBJECT
 public:
-    static constexpr int DelayBefore = 100; // ms the pointer must rest
+    static constexpr int DelayBefore = 100;  // ms the pointer must rest
     static constexpr int TimeTokens = 60000; // ms a token hint stays
-    using GetTokenHintEvent = std::function<void(SyntaxMemo *sender, int tokenIndex, QString &hintText)>;
+    using GetTokenHintEvent =
+        std::function<void(SyntaxMemo *sender, int tokenIndex, QString &hintText)>;
 
     explicit TokenHints(SyntaxMemo *memo);
     ~TokenHints() override;
