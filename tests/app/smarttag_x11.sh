@@ -67,7 +67,7 @@ options_of() {
 
 # text_is FILE: copies the editor's whole text through the clipboard and compares it with FILE.
 text_is() {
-  xdotool mousemove 700 400 click 1
+  xdotool mousemove --window "$window" 700 400 click 1
   sleep 0.1
   xdotool key ctrl+a ctrl+c
   sleep 0.2
