@@ -41,9 +41,10 @@ void TSmartTagManager::setEditor(SyntaxMemo *editor)
     m_editorConnections.clear();
     if (m_editor) {
         m_editor->removeEventFilter(this);
-        m_editor->viewport()->removeEventFilter(this);
+        m_viewport->removeEventFilter(this);
     }
     m_editor = editor;
+    m_viewport = editor ? editor->viewport() : nullptr;
     if (!editor)
         return;
     editor->installEventFilter(this);
@@ -145,7 +146,7 @@ bool TSmartTagManager::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_editor)
         return false;
-    if (watched == m_editor->viewport()) {
+    if (watched == m_viewport) {
         if (event->type() == QEvent::MouseMove && !m_tags.empty()) {
             const auto *move = static_cast<QMouseEvent *>(event);
             const int offset = offsetAt(move->position().toPoint());

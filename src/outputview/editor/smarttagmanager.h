@@ -67,6 +67,8 @@ private:
     void pressed(TSmartTagWnd *tag, Qt::MouseButton button);
 
     QPointer<SyntaxMemo> m_editor;
+    // Compared with in the event filter, which also sees the editor's events while it is destroyed.
+    QPointer<QWidget> m_viewport;
     ImageSource m_images;
     std::vector<TSmartTagWnd *> m_tags;
     // Tags removed while a press is running: the pressed one is still on the call stack.

@@ -9,7 +9,7 @@
 #include <QTextBlock>
 
 TokenHints::TokenHints(SyntaxMemo *memo)
-    : QObject(memo), m_memo(memo), m_window(new HintWindow(memo))
+    : QObject(memo), m_memo(memo), m_viewport(memo->viewport()), m_window(new HintWindow(memo))
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(DelayBefore);
@@ -22,7 +22,7 @@ TokenHints::~TokenHints() = default;
 
 bool TokenHints::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_memo->viewport() && event->type() == QEvent::MouseMove) {
+    if (watched == m_viewport && event->type() == QEvent::MouseMove) {
         const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
         if (!m_window->isVisible() || !m_area.contains(pos)) {
             m_window->hideHint();

@@ -42,6 +42,7 @@ private:
     QRect textArea(int start, int end) const;
 
     SyntaxMemo *m_memo;
+    QWidget *m_viewport; // kept: the memo's own accessor is not safe while the memo is destroyed
     QTimer m_timer;
     HintWindow *m_window;
     QRect m_area;
