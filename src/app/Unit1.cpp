@@ -1,15 +1,20 @@
 #include "Unit1.h"
 
 #include "About.h"
+#include "confignamemenu.h"
 #include "errorbox.h"
 #include "generator.h"
 #include "mcucombobox.h"
 #include "orvexerror.h"
 #include "propsmanager.h"
 #include "singleinstance.h"
+#include "smarttagmanager.h"
+#include "smarttagwnd.h"
 #include "syntanalyzer.h"
 #include "syntaxmanager.h"
 #include "syntaxmemo.h"
+#include "syntaxpainter.h"
+#include "tokenhints.h"
 
 #include <QAction>
 #include <QApplication>
@@ -293,6 +298,35 @@ void TForm1::createEditorPane()
     Splitter2->setSizes({557, 121});
     Panel5->hide();
     layout->addWidget(Splitter2);
+    createSmartTags();
+}
+
+void TForm1::createSmartTags()
+{
+    SmartTagPopup = named(new QMenu(this), "SmartTagPopup");
+    // Fixed pitch, so the descriptions of the entries line up.
+    SmartTagPopup->setFont(SyntaxMemo1->font());
+
+    SmartTagManager1 = named(new TSmartTagManager(this), "SmartTagManager1");
+    SmartTagManager1->setEditor(SyntaxMemo1);
+    SmartTagManager1->setImages([this](int index) { return ImageList1.pixmap(index); });
+    TSmartTagStyle style;
+    style.Kind = stExpanded;
+    style.Color_MouseOver = QColor(128, 0, 0);
+    style.Color_MouseDown = Qt::black;
+    style.ImageIndex = ImageList::PaperClip;
+    style.PopupMenu = SmartTagPopup;
+    style.HideOutOfRange = true;
+    SmartTagManager1->Styles = {style};
+    SmartTagManager1->ClearOnEscape = false;
+    SmartTagManager1->OnSmartTagClick = [this](TSmartTagManager *sender, TSmartTagWnd *tag,
+                                               Qt::MouseButton button) {
+        SmartTagManager1SmartTagClick(sender, tag, button);
+    };
+    SyntaxMemo1->tokenHints()->OnGetTokenHint = [this](SyntaxMemo *sender, int tokenIndex,
+                                                       QString &hintText) {
+        GetTokenHint(sender, tokenIndex, hintText);
+    };
 }
 
 void TForm1::createMenus()
@@ -718,8 +752,17 @@ void TForm1::rebuildTreeView()
 
 void TForm1::syncTreeMarks()
 {
-    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
-        it.value()->setIcon(0, nodeIcon(it.key()));
+    // Every icon has the same size, so no row needs measuring again: the view is told nothing while
+    // the icons change (each change would measure the whole tree) and repaints once.
+    QAbstractItemModel *model = TreeView1->model();
+    const bool wasBlocked = model->blockSignals(true);
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+        const QIcon icon = nodeIcon(it.key());
+        if (it.value()->icon(0).cacheKey() != icon.cacheKey())
+            it.value()->setIcon(0, icon);
+    }
+    model->blockSignals(wasBlocked);
+    TreeView1->viewport()->update();
 }
 
 void TForm1::syncTreeExpansion()
@@ -817,4 +860,66 @@ void TForm1::updateEditActions()
         {Undo1, SyntaxMemo::Undo}, {Cut1, SyntaxMemo::Cut}, {Copy1, SyntaxMemo::Copy}, {Paste1, SyntaxMemo::Paste}};
     for (const auto &[action, command] : items)
         action->setEnabled(editor && editor->canRun(command));
+}
+
+// --- token hints and smart tags ----------------------------------------------------------------
+
+void TForm1::GetTokenHint(SyntaxMemo *sender, int tokenIndex, QString &hintText)
+{
+    try {
+        if (!sender || !sender->lexer())
+            return;
+        hintText.clear();
+        const SyntaxAnalysis &analysis = sender->syntaxPainter()->analysis().analysis();
+        const std::span<const SyntaxToken> tokens = analysis.tokens();
+        if (tokenIndex < 0 || size_t(tokenIndex) >= tokens.size())
+            throw OrvexError(QStringLiteral("List index out of bounds (%1)").arg(tokenIndex));
+        const SyntaxToken &token = tokens[size_t(tokenIndex)];
+        const QString &rule = analysis.tokenRule(token)->DisplayName;
+        if (rule == QLatin1String("Config Bits") || rule == QLatin1String("NewStyle Config Bits")) {
+            if (TSmartTagWnd *tag =
+                    SmartTagManager1->Add(0, token.start, token.start, token.end - token.start))
+                tag->Tag = tokenIndex;
+        }
+        hintText.clear();
+    } catch (const OrvexError &e) {
+        hintText = e.message();
+    } catch (const std::exception &e) {
+        hintText = QString::fromLocal8Bit(e.what());
+    }
+}
+
+void TForm1::SmartTagManager1SmartTagClick(TSmartTagManager *sender, TSmartTagWnd *smartTag,
+                                           Qt::MouseButton button)
+{
+    Q_UNUSED(button);
+    SyntaxMemo *editor = sender->Editor();
+    const QString clickedName = SyntaxPainter::analysisText(editor->document())
+                                    .mid(smartTag->HighlightStart, smartTag->HighlightLength);
+    SmartTagPopup->clear();
+
+    // The displayed values follow the rule of the tagged token.
+    QString ruleName;
+    BackgroundAnalysis &background = editor->syntaxPainter()->analysis();
+    background.ensureAnalyzed(smartTag->HighlightStart + smartTag->HighlightLength);
+    const std::span<const SyntaxToken> tokens = background.analysis().tokens();
+    if (smartTag->Tag >= 0 && size_t(smartTag->Tag) < tokens.size())
+        ruleName = background.analysis().tokenRule(tokens[size_t(smartTag->Tag)])->DisplayName;
+
+    for (const ConfigNameMenuEntry &entry :
+         BuildConfigNameMenu(m_session.tree(), clickedName, ruleName)) {
+        // Shown as written: a "&" is no accelerator mark here.
+        QString caption = entry.caption;
+        caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QAction *action = SmartTagPopup->addAction(caption);
+        if (entry.imageIndex >= 0)
+            action->setIcon(ImageList1.icon(entry.imageIndex));
+        action->setData(QVariant::fromValue(static_cast<void *>(entry.option)));
+        connect(action, &QAction::triggered, this, [this, action] { SmartTagPopupClick(action); });
+    }
+}
+
+void TForm1::SmartTagPopupClick(QAction *sender)
+{
+    ChooseOption(static_cast<TreeNode *>(sender->data().value<void *>()));
 }

@@ -30,6 +30,8 @@ class QTreeWidgetItem;
 class SyntAnalyzer;
 class SyntaxManager;
 class SyntaxMemo;
+class TSmartTagManager;
+class TSmartTagWnd;
 
 // The main window: the tree pane with the output options and the configuration tree, the editor
 // pane with the generated text, the menus, and the handlers that route every user action.
@@ -68,6 +70,12 @@ public:
     void Level2ButtonClick() { expandLevel(2); }
     void Level3ButtonClick() { expandLevel(3); }
     void Level4ButtonClick() { expandLevel(4); }
+
+    // Token hints and smart tags of the editor pane.
+    void GetTokenHint(SyntaxMemo *sender, int tokenIndex, QString &hintText);
+    void SmartTagManager1SmartTagClick(TSmartTagManager *sender, TSmartTagWnd *smartTag,
+                                       Qt::MouseButton button);
+    void SmartTagPopupClick(QAction *sender);
 
     // Output option controls.
     void OldStyleRadioClick();
@@ -124,6 +132,8 @@ public:
     SyntaxMemo *ErrorsMemo = nullptr;
     SyntaxManager *SyntaxManager1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
+    TSmartTagManager *SmartTagManager1 = nullptr;
+    QMenu *SmartTagPopup = nullptr;
     QAction *Select1 = nullptr;
     QAction *Unselect1 = nullptr;
     QAction *New1 = nullptr;
@@ -149,6 +159,7 @@ private:
     void createExpandBar();
     void createTree();
     void createEditorPane();
+    void createSmartTags();
     void createMenus();
     void connectHandlers();
 

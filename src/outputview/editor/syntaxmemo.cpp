@@ -8,6 +8,7 @@
 #include "replacedialog.h"
 #include "syntaxmanager.h"
 #include "syntaxpainter.h"
+#include "tokenhints.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,6 +111,7 @@ SyntaxMemo::SyntaxMemo(QWidget *parent) : QPlainTextEdit(parent)
     m_gutter = new FoldGutter(m_painter, this);
     m_ruler = new ColumnRuler(this);
     m_incrementalSearch = new IncrementalSearchBar(this);
+    m_hints = new TokenHints(this);
     layoutRuler();
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &rect, int dy) {
         if (dy != 0)

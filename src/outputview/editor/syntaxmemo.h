@@ -16,6 +16,7 @@ class QAction;
 class SyntAnalyzer;
 class SyntaxManager;
 class SyntaxPainter;
+class TokenHints;
 
 // The text editor of the output and error panes: a plain-text editor the user may edit, with the
 // line operations generation writes through, a column ruler, a lexer slot and the editing
@@ -68,6 +69,8 @@ public:
     void setLexer(SyntAnalyzer *lexer);
     SyntAnalyzer *lexer() const;
     SyntaxPainter *syntaxPainter() const { return m_painter; }
+    // Token hints: the owner's hint callback and the hint timer.
+    TokenHints *tokenHints() const { return m_hints; }
 
     QAction *action(Command command) const { return m_actions[command]; }
     bool canRun(Command command) const;
@@ -144,6 +147,7 @@ private:
     IncrementalSearchBar *m_incrementalSearch = nullptr;
     SyntaxPainter *m_painter = nullptr;
     FoldGutter *m_gutter = nullptr;
+    TokenHints *m_hints = nullptr;
     SyntaxManager *m_library = nullptr;
     QString m_lexerName = QStringLiteral("Tessel");
     SearchRequest m_lastSearch;

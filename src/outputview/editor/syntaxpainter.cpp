@@ -237,6 +237,16 @@ void SyntaxPainter::onContentsChange(int pos, int removed, int added)
     m_viewDirty = true;
 }
 
+void SyntaxPainter::setOverlay(int start, int end, const SyntaxFormatDef *style)
+{
+    if (!style)
+        start = end = 0;
+    if (start == m_overlay.start && end == m_overlay.end && style == m_overlay.style)
+        return;
+    m_overlay = {start, end, style};
+    m_memo->viewport()->update();
+}
+
 bool SyntaxPainter::touchesReadOnly(int from, int to)
 {
     if (!m_lexer)
@@ -454,6 +464,11 @@ QList<QTextLayout::FormatRange> SyntaxPainter::blockFormats(const QTextBlock &bl
         cuts.push_back(std::clamp(s.start - blockStart, 0, length));
         cuts.push_back(std::clamp(s.end - blockStart, 0, length));
     }
+    const bool overlaid = m_overlay.style && m_overlay.start < blockEnd && m_overlay.end > blockStart;
+    if (overlaid) {
+        cuts.push_back(std::clamp(m_overlay.start - blockStart, 0, length));
+        cuts.push_back(std::clamp(m_overlay.end - blockStart, 0, length));
+    }
     std::vector<const SyntaxFormatDef *> lineColours;
     const int line = block.blockNumber();
     for (const LineStyle &s : m_lineStyles)
@@ -483,6 +498,8 @@ QList<QTextLayout::FormatRange> SyntaxPainter::blockFormats(const QTextBlock &bl
         for (const CharStyle *s : ranges)
             if (s->start <= at && s->end > at)
                 applySyntaxStyle(f, *s->style, pal, font);
+        if (overlaid && m_overlay.start <= at && m_overlay.end > at)
+            applySyntaxStyle(f, *m_overlay.style, pal, font);
         if (!out.isEmpty() && out.back().format == f && out.back().start + out.back().length == from)
             out.back().length += to - from;
         else

@@ -60,6 +60,10 @@ public:
     // range is analysed first, so the answer does not depend on how far the idle scan has got.
     bool touchesReadOnly(int from, int to);
 
+    // A style laid over the characters [start, end) above all others (the text of a hovered smart
+    // tag); a null style removes it.
+    void setOverlay(int start, int end, const SyntaxFormatDef *style);
+
     // True while the painter itself marks blocks dirty (formats, folding): not a text change.
     bool isRestyling() const { return m_restyling; }
 
@@ -137,6 +141,7 @@ private:
     std::vector<Separator> m_separators;
     std::vector<Fold> m_folds;
     std::vector<char> m_caretShown;
+    CharStyle m_overlay{0, 0, nullptr};
 
     std::vector<QTextCursor> m_foldAnchors; // start of each folded range's first block
     bool m_anyHidden = false;
