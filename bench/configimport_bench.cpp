@@ -48,8 +48,9 @@ struct Subject {
         if (const char *given = std::getenv("ORVEX_BENCH_DEVICE")) {
             candidates.append(QString::fromLocal8Bit(given));
         } else {
-            const QFileInfoList files = QDir(QStringLiteral("PIC")).entryInfoList(
-                {QStringLiteral("PIC*.cfgtree")}, QDir::Files, QDir::Size);
+            const QFileInfoList files =
+                QDir(QStringLiteral("PIC"))
+                    .entryInfoList({QStringLiteral("PIC*.cfgtree")}, QDir::Files, QDir::Size);
             for (const QFileInfo &f : files)
                 candidates.append(f.completeBaseName().mid(3));
         }
@@ -112,10 +113,13 @@ void BM_Import(benchmark::State &state)
     session.ADD_ButtonClick(s.mcu);
     ListSink sink;
     QStringList errors;
-    session.generate = [&] { GenerateButtonClick(session.tree(), options(s.mcu, old), sink, errors); };
+    session.generate = [&] {
+        GenerateButtonClick(session.tree(), options(s.mcu, old), sink, errors);
+    };
     qsizetype taken = 0;
     for (auto _ : state) {
-        const ConfigTextMatch match = matchConfigText(readConfigText(s.text[old]), session.tree(), s.mcu);
+        const ConfigTextMatch match =
+            matchConfigText(readConfigText(s.text[old]), session.tree(), s.mcu);
         QList<TreeNode *> chosen;
         for (const MatchedChoice &c : match.choices)
             chosen.append(c.option);

@@ -58,14 +58,17 @@ QString ConfigImportCommand::importText(const QString &text)
     for (int i = 0; i < m_form.CPU_ComboBox->count(); ++i)
         catalogue.append(m_form.CPU_ComboBox->itemText(i));
     const QString named = deviceNamedIn(reading, catalogue);
-    const QString loaded = m_form.session().isEmpty() ? QString() : m_form.CPU_ComboBox->currentText();
+    const QString loaded =
+        m_form.session().isEmpty() ? QString() : m_form.CPU_ComboBox->currentText();
 
     if (named.isEmpty() && loaded.isEmpty())
-        throw OrvexError(QStringLiteral("The text names no device. Choose the device in the MCU box first."));
+        throw OrvexError(
+            QStringLiteral("The text names no device. Choose the device in the MCU box first."));
     if (!named.isEmpty() && normalizedDeviceName(named) != normalizedDeviceName(loaded)) {
         if (!deviceTreeExists(named))
-            throw OrvexError(QStringLiteral("The text is for device %1, which is not in the device library.")
-                                 .arg(reading.devices.first().name));
+            throw OrvexError(
+                QStringLiteral("The text is for device %1, which is not in the device library.")
+                    .arg(reading.devices.first().name));
         m_form.CPU_ComboBox->setEditText(named);
         m_form.SelectingMCU = true;
         m_form.CPU_ComboBoxKeyDown(Qt::Key_Return);
@@ -80,9 +83,10 @@ QString ConfigImportCommand::importText(const QString &text)
         options.append(choice.option);
     m_form.chooseOnly(options);
 
-    QString report = match.choices.size() == 1
-                         ? QStringLiteral("Took 1 setting for %1.").arg(device)
-                         : QStringLiteral("Took %1 settings for %2.").arg(match.choices.size()).arg(device);
+    QString report =
+        match.choices.size() == 1
+            ? QStringLiteral("Took 1 setting for %1.").arg(device)
+            : QStringLiteral("Took %1 settings for %2.").arg(match.choices.size()).arg(device);
     if (!match.unmatched.isEmpty()) {
         report += QStringLiteral("\n\nNot taken:");
         for (qsizetype i = 0; i < match.unmatched.size() && i < ItemsShown; ++i)

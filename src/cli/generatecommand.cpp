@@ -3,7 +3,7 @@
 
 #include "clicommands.h"
 #include "clidevice.h"
-#include "outputcontrols.h"
+#include "generateoptions.h"
 
 int runGenerate(const QStringList &args)
 {

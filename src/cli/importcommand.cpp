@@ -6,7 +6,7 @@
 #include "configimport.h"
 #include "devicecatalogue.h"
 #include "orvexerror.h"
-#include "outputcontrols.h"
+#include "generateoptions.h"
 #include "textfile.h"
 
 #include <QFile>
@@ -77,8 +77,9 @@ int runImport(const QStringList &args)
             return ExitFailure;
         }
         if (!deviceTreeExists(mcu)) {
-            printErr(QStringLiteral("The text names device \"%1\", which is not in the device library.")
-                         .arg(reading.devices.first().name));
+            printErr(
+                QStringLiteral("The text names device \"%1\", which is not in the device library.")
+                    .arg(reading.devices.first().name));
             return ExitFailure;
         }
     }

@@ -29,7 +29,7 @@ struct DeviceIndex {
     QHash<QString, QList<const TreeNode *>> settings; // by folded name
     QHash<QString, TreeNode *> assignments;           // folded "config" attribute, first option
     QSet<QString> assignedNames;                      // folded NAME of every "config" attribute
-    QHash<QString, TreeNode *> symbols;               // folded "__config" and "legacy", first option
+    QHash<QString, TreeNode *> symbols; // folded "__config" and "legacy", first option
 
     explicit DeviceIndex(const Tree &tree)
     {
@@ -147,10 +147,9 @@ private:
             // Reported once per directive; the symbol alone still names its option.
             if (!m_reportedRegisterLines.contains(v.registerLine)) {
                 m_reportedRegisterLines.insert(v.registerLine);
-                result.unmatched.append({v.registerLine, v.registerName,
-                                         ConfigTextProblem::UnknownRegister,
-                                         QStringLiteral("the device has no register \"%1\"")
-                                             .arg(v.registerName)});
+                result.unmatched.append(
+                    {v.registerLine, v.registerName, ConfigTextProblem::UnknownRegister,
+                     QStringLiteral("the device has no register \"%1\"").arg(v.registerName)});
             }
             return option;
         }
@@ -187,8 +186,9 @@ ConfigTextMatch matchConfigText(const ConfigTextReading &reading, const Tree &tr
 
     ConfigTextMatch result = std::move(matcher.result);
     result.unmatched.append(reading.unmatched);
-    std::stable_sort(result.unmatched.begin(), result.unmatched.end(),
-                     [](const UnmatchedItem &a, const UnmatchedItem &b) { return a.line < b.line; });
+    std::stable_sort(
+        result.unmatched.begin(), result.unmatched.end(),
+        [](const UnmatchedItem &a, const UnmatchedItem &b) { return a.line < b.line; });
     return result;
 }
 

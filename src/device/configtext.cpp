@@ -151,7 +151,8 @@ private:
             Assignment a;
             if (s.keyword == QLatin1String("__CONFIG")) {
                 const qsizetype comma = s.rest.indexOf(QLatin1Char(','));
-                for (const QString &operand : operandsOf(comma < 0 ? s.rest : s.rest.mid(comma + 1)))
+                for (const QString &operand :
+                     operandsOf(comma < 0 ? s.rest : s.rest.mid(comma + 1)))
                     if (isIdentifier(operand))
                         used.insert(operand.toUpper());
             } else if (readAssignment(s.code, a)) {
@@ -180,14 +181,17 @@ private:
         } else if (s.keyword == QLatin1String("LIST")) {
             for (const QString &option : s.rest.split(QLatin1Char(','))) {
                 const qsizetype eq = option.indexOf(QLatin1Char('='));
-                if (eq > 0 && option.left(eq).trimmed().compare(QLatin1String("p"), Qt::CaseInsensitive) == 0)
+                if (eq > 0 &&
+                    option.left(eq).trimmed().compare(QLatin1String("p"), Qt::CaseInsensitive) == 0)
                     name = option.mid(eq + 1).trimmed();
             }
         } else if (s.keyword == QLatin1String("PROCESSOR")) {
             name = s.rest.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
-        } else if (s.keyword == QLatin1String("#INCLUDE") || s.keyword == QLatin1String("INCLUDE")) {
+        } else if (s.keyword == QLatin1String("#INCLUDE") ||
+                   s.keyword == QLatin1String("INCLUDE")) {
             QString file = s.rest;
-            if (file.size() >= 2 && (file.front() == QLatin1Char('<') || file.front() == QLatin1Char('"')))
+            if (file.size() >= 2 &&
+                (file.front() == QLatin1Char('<') || file.front() == QLatin1Char('"')))
                 file = file.mid(1, file.size() - 2);
             file = file.section(QRegularExpression(QStringLiteral("[\\\\/]")), -1);
             if (const auto m = includeFile.match(file.trimmed()); m.hasMatch())
@@ -236,7 +240,8 @@ private:
         }
         if (!isIdentifier(operand)) {
             unmatched(line, operand, ConfigTextProblem::Malformed,
-                      operand.isEmpty() ? QStringLiteral("no symbol") : QStringLiteral("not a symbol"));
+                      operand.isEmpty() ? QStringLiteral("no symbol")
+                                        : QStringLiteral("not a symbol"));
             return false;
         }
         out = {};

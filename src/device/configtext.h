@@ -22,8 +22,8 @@ enum class ConfigTextProblem {
 };
 
 struct UnmatchedItem {
-    int line = 0;  // from 1
-    QString text;  // the item as written
+    int line = 0; // from 1
+    QString text; // the item as written
     ConfigTextProblem problem = ConfigTextProblem::Malformed;
     QString reason; // for the user
 };

@@ -52,7 +52,8 @@ protected:
     void SetUp() override
     {
         data.writeCatalogue("PIC10F200\r\nPIC18F2550\r\n");
-        data.addFixtureTree(QStringLiteral("18F2550"), QStringLiteral("../generate/trees/p18f2550"));
+        data.addFixtureTree(QStringLiteral("18F2550"),
+                            QStringLiteral("../generate/trees/p18f2550"));
         data.addFixtureTree(QStringLiteral("10F200"), QStringLiteral("../generate/trees/p10f200"));
         qputenv("XDG_CONFIG_HOME", (data.path() + "/config").toLocal8Bit());
         previous = QDir::currentPath();
@@ -105,16 +106,17 @@ protected:
 TEST_F(ConfigImportWindowTest, ClipboardTextLoadsItsDeviceAndComesOutInTheNewStyle)
 {
     load(QStringLiteral("10F200"));
-    QGuiApplication::clipboard()->setText(QStringLiteral(
-        "\tlist p=18f2550\n"
-        "\t__CONFIG _CONFIG1H, _FOSC_HS_1H & _FCMEN_ON_1H\n"
-        "\t__CONFIG _CONFIG2H, _WDT_SOMETIMES_2H\n"));
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("\tlist p=18f2550\n"
+                       "\t__CONFIG _CONFIG1H, _FOSC_HS_1H & _FCMEN_ON_1H\n"
+                       "\t__CONFIG _CONFIG2H, _WDT_SOMETIMES_2H\n"));
     DialogWatcher watcher;
     form->ImportClipboard1->trigger();
 
-    EXPECT_EQ(watcher.boxes, QStringList{QStringLiteral(
-        "Import Configuration|Took 2 settings for 18F2550.\n\nNot taken:\n"
-        "Line 3: _WDT_SOMETIMES_2H - the device has no symbol \"_WDT_SOMETIMES_2H\"")});
+    EXPECT_EQ(watcher.boxes,
+              QStringList{QStringLiteral(
+                  "Import Configuration|Took 2 settings for 18F2550.\n\nNot taken:\n"
+                  "Line 3: _WDT_SOMETIMES_2H - the device has no symbol \"_WDT_SOMETIMES_2H\"")});
     EXPECT_EQ(form->CPU_ComboBox->currentText(), "18F2550");
     EXPECT_EQ(form->TreeView1->topLevelItem(0)->text(0), "18F2550");
     EXPECT_EQ(chosen(), (QStringList{"FOSC=HS", "FCMEN=ON"}));
@@ -130,13 +132,15 @@ TEST_F(ConfigImportWindowTest, FileImportIntoTheLoadedDeviceRegeneratesOnce)
     load(QStringLiteral("18F2550"));
     form->ChooseOption(form->session().tree().first()->child(0)->child(0)->child(1)); // PLLDIV
     ASSERT_EQ(chosen().size(), 1);
-    data.writeFile(QStringLiteral("config.bas"), "#CONFIG\r\n  CONFIG WDT = ON, FCMEN = OFF\r\n#ENDCONFIG\r\n");
+    data.writeFile(QStringLiteral("config.bas"),
+                   "#CONFIG\r\n  CONFIG WDT = ON, FCMEN = OFF\r\n#ENDCONFIG\r\n");
     generations = 0;
     DialogWatcher watcher(data.path() + QStringLiteral("/config.bas"));
     form->ImportConfiguration1->trigger();
 
     EXPECT_EQ(watcher.boxes, QStringList{"Import Configuration|Took 2 settings for 18F2550."});
-    EXPECT_TRUE(watcher.nameFilters.join(' ').contains(QLatin1String("*.asm *.inc *.bas *.pbp *.txt")));
+    EXPECT_TRUE(
+        watcher.nameFilters.join(' ').contains(QLatin1String("*.asm *.inc *.bas *.pbp *.txt")));
     EXPECT_EQ(chosen(), (QStringList{"FCMEN=OFF", "WDT=ON"}));
     EXPECT_EQ(generations, 1);
     EXPECT_TRUE(form->SyntaxMemo1->toPlainText().contains(QLatin1String("  CONFIG  WDT = ON ")));

@@ -11,7 +11,8 @@ protected:
     CliImportTest()
     {
         data.writeCatalogue("PIC10F200\r\nPIC18F2550\r\n");
-        data.addFixtureTree(QStringLiteral("18F2550"), QStringLiteral("../generate/trees/p18f2550"));
+        data.addFixtureTree(QStringLiteral("18F2550"),
+                            QStringLiteral("../generate/trees/p18f2550"));
         data.addFixtureTree(QStringLiteral("10F200"), QStringLiteral("../generate/trees/p10f200"));
     }
 
@@ -22,7 +23,8 @@ protected:
     }
     TestSupport::CliResult run(const QStringList &args)
     {
-        return runCli(QStringList{QStringLiteral("--data"), data.path(), QStringLiteral("import")} + args);
+        return runCli(QStringList{QStringLiteral("--data"), data.path(), QStringLiteral("import")} +
+                      args);
     }
 
     TestSupport::DataDir data;
@@ -31,11 +33,11 @@ protected:
 // The old-style block of a PIC18 program comes out as the new-style text of the same choices.
 TEST_F(CliImportTest, OldStyleTextComesOutInTheNewStyle)
 {
-    const TestSupport::CliResult r = import(
-        "\tLIST p=18F2550\r\n\t#include <p18F2550.inc>\r\n"
-        "\t__CONFIG _CONFIG1H, _FOSC_HS_1H & _FCMEN_ON_1H\r\n"
-        "\t__CONFIG _CONFIG2H, _WDT_OFF_2H ; no watchdog\r\n\r\n\torg 0\r\n\tgoto main\r\n",
-        {"--style", "new", "--lines", "long"});
+    const TestSupport::CliResult r =
+        import("\tLIST p=18F2550\r\n\t#include <p18F2550.inc>\r\n"
+               "\t__CONFIG _CONFIG1H, _FOSC_HS_1H & _FCMEN_ON_1H\r\n"
+               "\t__CONFIG _CONFIG2H, _WDT_OFF_2H ; no watchdog\r\n\r\n\torg 0\r\n\tgoto main\r\n",
+               {"--style", "new", "--lines", "long"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty());
     const TestSupport::CliResult expected =
@@ -66,10 +68,26 @@ TEST_F(CliImportTest, ExitCodes)
         {"device from the text", "#include <p10f200.inc>\n CONFIG WDTE = OFF\n", {}, 0, ""},
         {"device given", " CONFIG WDTE = OFF\n", {"--device", "10F200"}, 0, ""},
         {"no device anywhere", " CONFIG WDTE = OFF\n", {}, 1, "The text names no device"},
-        {"device not in the library", "\tLIST p=16F84A\n", {}, 1, "The text names device \"16F84A\""},
-        {"given device missing", " CONFIG WDTE = OFF\n", {"--device", "99X1"}, 1, "No device loaded"},
-        {"text names another device", "\tLIST p=18F2550\n", {"--device", "10F200"}, 1, "1\tLIST p=18F2550\t"},
-        {"bad generate option", "", {"--style", "sideways"}, 2, "orvex-cli: --style takes new or old"},
+        {"device not in the library",
+         "\tLIST p=16F84A\n",
+         {},
+         1,
+         "The text names device \"16F84A\""},
+        {"given device missing",
+         " CONFIG WDTE = OFF\n",
+         {"--device", "99X1"},
+         1,
+         "No device loaded"},
+        {"text names another device",
+         "\tLIST p=18F2550\n",
+         {"--device", "10F200"},
+         1,
+         "1\tLIST p=18F2550\t"},
+        {"bad generate option",
+         "",
+         {"--style", "sideways"},
+         2,
+         "orvex-cli: --style takes new or old"},
         {"unknown option", "", {"--bogus"}, 2, "orvex-cli: unknown import option"},
         {"device without name", "", {"--device"}, 2, "orvex-cli: --device needs an MCU name"},
         {"two files", "", {"other.asm"}, 2, "orvex-cli: import takes one file"},
@@ -82,7 +100,8 @@ TEST_F(CliImportTest, ExitCodes)
     EXPECT_EQ(run({}).exitCode, 2);
     const TestSupport::CliResult missing = run({data.path() + QStringLiteral("/nothing.asm")});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_TRUE(missing.err.startsWith(QLatin1String("Cannot open file"))) << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.startsWith(QLatin1String("Cannot open file")))
+        << missing.err.toStdString();
 }
 
 } // namespace

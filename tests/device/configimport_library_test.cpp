@@ -47,7 +47,8 @@ void chooseRandomly(ConfigSession &session, std::mt19937 &random)
                 if (n->child(i)->hasChildren())
                     options.append(n->child(i));
             if (!options.isEmpty())
-                choice.append(options[std::uniform_int_distribution<qsizetype>(0, options.size() - 1)(random)]);
+                choice.append(options[std::uniform_int_distribution<qsizetype>(0, options.size() -
+                                                                                      1)(random)]);
         }
         return true;
     });
@@ -66,7 +67,10 @@ OutputOptions outputOptions(const QString &device, bool oldStyle, bool longLines
 
 class LibraryRoundTrip : public testing::Test {
 protected:
-    LibraryRoundTrip() : previousDir(QDir::currentPath()) { QDir::setCurrent(QStringLiteral(ORVEX_DATA_DIR)); }
+    LibraryRoundTrip() : previousDir(QDir::currentPath())
+    {
+        QDir::setCurrent(QStringLiteral(ORVEX_DATA_DIR));
+    }
     ~LibraryRoundTrip() override { QDir::setCurrent(previousDir); }
     QString previousDir;
 };
@@ -77,7 +81,9 @@ TEST_F(LibraryRoundTrip, EveryDeviceGivesBackItsChoicesInBothStyles)
     LoadDeviceCatalogue(catalogue);
     // Every tree file, also those the MCU box does not list.
     QStringList library;
-    for (const QString &file : QDir(QStringLiteral("PIC")).entryList({QStringLiteral("PIC*.cfgtree")}, QDir::Files, QDir::Name))
+    for (const QString &file :
+         QDir(QStringLiteral("PIC"))
+             .entryList({QStringLiteral("PIC*.cfgtree")}, QDir::Files, QDir::Name))
         library.append(file.mid(3, file.size() - 3 - 8));
     int devices = 0;
     int bothStyles = 0;
@@ -100,12 +106,14 @@ TEST_F(LibraryRoundTrip, EveryDeviceGivesBackItsChoicesInBothStyles)
         for (const bool longLines : {false, true}) {
             QHash<bool, QStringList> expectedText;
             for (const bool oldStyle : styles)
-                expectedText[oldStyle] = generate(original, outputOptions(device, oldStyle, longLines)).lines;
+                expectedText[oldStyle] =
+                    generate(original, outputOptions(device, oldStyle, longLines)).lines;
             for (const bool from : styles) {
                 const QString text = expectedText[from].join(QLatin1Char('\n'));
-                const QString where = QStringLiteral("%1 %2 %3")
-                                          .arg(device, from ? QStringLiteral("old") : QStringLiteral("new"),
-                                               longLines ? QStringLiteral("long") : QStringLiteral("one"));
+                const QString where =
+                    QStringLiteral("%1 %2 %3")
+                        .arg(device, from ? QStringLiteral("old") : QStringLiteral("new"),
+                             longLines ? QStringLiteral("long") : QStringLiteral("one"));
                 const ConfigTextReading reading = readConfigText(text);
                 if (deviceNamedIn(reading, catalogue.entries) != device) {
                     failures.append(where + QStringLiteral(": device not recognised"));
@@ -123,14 +131,17 @@ TEST_F(LibraryRoundTrip, EveryDeviceGivesBackItsChoicesInBothStyles)
                 if (chosenPaths(imported) != expectedChoice)
                     failures.append(where + QStringLiteral(": other choices"));
                 for (const bool to : styles) {
-                    if (generate(imported, outputOptions(device, to, longLines)).lines != expectedText[to])
-                        failures.append(where + QStringLiteral(": other text in the %1 style")
-                                                    .arg(to ? QStringLiteral("old") : QStringLiteral("new")));
+                    if (generate(imported, outputOptions(device, to, longLines)).lines !=
+                        expectedText[to])
+                        failures.append(
+                            where + QStringLiteral(": other text in the %1 style")
+                                        .arg(to ? QStringLiteral("old") : QStringLiteral("new")));
                 }
             }
         }
     }
-    std::cout << "round trip: " << devices << " devices, " << bothStyles << " of them in both styles\n";
+    std::cout << "round trip: " << devices << " devices, " << bothStyles
+              << " of them in both styles\n";
     EXPECT_GT(devices, 0) << "no device library in " ORVEX_DATA_DIR;
     EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failures, the first ones:\n"
                                     << failures.mid(0, 20).join(QLatin1Char('\n')).toStdString();

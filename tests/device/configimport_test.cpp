@@ -14,7 +14,8 @@ class ConfigImportTest : public testing::Test {
 protected:
     ConfigImportTest()
     {
-        data.addFixtureTree(QStringLiteral("18F2550"), QStringLiteral("../generate/trees/p18f2550"));
+        data.addFixtureTree(QStringLiteral("18F2550"),
+                            QStringLiteral("../generate/trees/p18f2550"));
         data.addFixtureTree(QStringLiteral("10F200"), QStringLiteral("../generate/trees/p10f200"));
         data.addFixtureTree(QStringLiteral("10X200"), QStringLiteral("../generate/trees/single"));
         previousDir = QDir::currentPath();
@@ -77,36 +78,54 @@ TEST_F(ConfigImportTest, HandWrittenFormsChooseTheOptionsTheyName)
         const char *text;
         QStringList expected;
     } cases[] = {
-        {"new style, mixed case and spacing", "18F2550",
-         "config fosc=hs\n  CONFIG   WDT   =   off ; watchdog off\n", {"FOSC=HS", "WDT=OFF"}},
-        {"several per line, tabs", "18F2550", "\tCONFIG\tFOSC = HS,\tWDT=ON , pllDiv = 5\n",
+        {"new style, mixed case and spacing",
+         "18F2550",
+         "config fosc=hs\n  CONFIG   WDT   =   off ; watchdog off\n",
+         {"FOSC=HS", "WDT=OFF"}},
+        {"several per line, tabs",
+         "18F2550",
+         "\tCONFIG\tFOSC = HS,\tWDT=ON , pllDiv = 5\n",
          {"PLLDIV=Divide by 5", "FOSC=HS", "WDT=ON"}},
-        {"CR LF, #CONFIG block inside a program", "18F2550",
+        {"CR LF, #CONFIG block inside a program",
+         "18F2550",
          "Symbol LED = PORTB.0\r\nx = 5 & 3\r\n#CONFIG\r\n  CONFIG FCMEN = ON\r\n#ENDCONFIG\r\n"
          "High LED\r\n",
          {"FCMEN=ON"}},
-        {"CR alone ends lines too", "18F2550", "CONFIG FCMEN = ON\rCONFIG WDT = OFF\r",
+        {"CR alone ends lines too",
+         "18F2550",
+         "CONFIG FCMEN = ON\rCONFIG WDT = OFF\r",
          {"FCMEN=ON", "WDT=OFF"}},
-        {"old style in ASM ... ENDASM, long line", "18F2550",
+        {"old style in ASM ... ENDASM, long line",
+         "18F2550",
          "ASM\n  __config  _CONFIG1H, _FOSC_HS_1H & _FCMEN_ON_1H\nENDASM\n",
          {"FOSC=HS", "FCMEN=ON"}},
-        {"old style, lower case, no blanks", "18F2550", "\t__config _config2l,_pwrt_on_2l&_BOR_OFF_2L\n",
+        {"old style, lower case, no blanks",
+         "18F2550",
+         "\t__config _config2l,_pwrt_on_2l&_BOR_OFF_2L\n",
          {"PWRT=ON", "BOR=OFF"}},
-        {"cfg variables as Orvex writes them", "18F2550",
+        {"cfg variables as Orvex writes them",
+         "18F2550",
          "cfg1H = _FOSC_HS_1H          ; HS\ncfg1H&= _FCMEN_ON_1H\n  __CONFIG _CONFIG1H, cfg1H\n\n"
          "cfg2H = _WDT_OFF_2H\n  __CONFIG _CONFIG2H, cfg2H\n",
          {"FOSC=HS", "FCMEN=ON", "WDT=OFF"}},
-        {"a single-register device's cfg", "10F200", "cfg = _WDTE_OFF\ncfg &= _CP_ON\n  __CONFIG cfg\n",
+        {"a single-register device's cfg",
+         "10F200",
+         "cfg = _WDTE_OFF\ncfg &= _CP_ON\n  __CONFIG cfg\n",
          {"WDTE=WDT off", "CP=Protected"}},
-        {"bare __CONFIG without a register", "10F200", "\t__CONFIG _MCLRE_OFF & _CP_ON ; no MCLR\n",
+        {"bare __CONFIG without a register",
+         "10F200",
+         "\t__CONFIG _MCLRE_OFF & _CP_ON ; no MCLR\n",
          {"CP=Protected", "MCLRE=Digital I/O"}},
         {"inline assembler in BASIC", "10F200", "@ __config _WDTE_ON\n", {"WDTE=WDT on"}},
-        {"an older alias of a symbol", "10X200", "  __CONFIG _wdt_on & _OSC_ExtRC\n",
+        {"an older alias of a symbol",
+         "10X200",
+         "  __CONFIG _wdt_on & _OSC_ExtRC\n",
          {"OSC=External RC", "WDT=On"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const ConfigTextMatch match = import(QString::fromLatin1(c.device), QString::fromLatin1(c.text));
+        const ConfigTextMatch match =
+            import(QString::fromLatin1(c.device), QString::fromLatin1(c.text));
         for (const UnmatchedItem &item : match.unmatched)
             ADD_FAILURE() << unmatchedLine(item).toStdString();
         EXPECT_EQ(chosen(), c.expected);
@@ -118,7 +137,8 @@ TEST_F(ConfigImportTest, TheImportReplacesEveryEarlierChoice)
 {
     load(QStringLiteral("10X200"));
     session.tree().forEach([this](TreeNode *n) {
-        if (n->level() == 3 && n->text == QLatin1String("On") && n->parent()->text == QLatin1String("WDT"))
+        if (n->level() == 3 && n->text == QLatin1String("On") &&
+            n->parent()->text == QLatin1String("WDT"))
             session.ChooseOption(n);
         return true;
     });
@@ -132,16 +152,17 @@ TEST_F(ConfigImportTest, TheImportReplacesEveryEarlierChoice)
 
 TEST_F(ConfigImportTest, EveryItemThatMatchesNothingIsReportedWithItsLineAndChangesNothing)
 {
-    const ConfigTextMatch match = import(QStringLiteral("18F2550"), QStringLiteral(
-        "\tLIST p=16F1827\n"                                // 1 another device
-        "  CONFIG FOSC = HS, XYZ = 1\n"                     // 2 unknown setting
-        "  CONFIG WDT = MAYBE\n"                            // 3 unknown value
-        "  __CONFIG _CONFIG2L, _NOSUCH_2L & H'1F'\n"        // 4 unknown symbol, number
-        "  CONFIG FOSC = XT_XT\n"                           // 5 second value
-        "  __CONFIG _CONFIG1H, _PWRT_ON_2L\n"               // 6 wrong register
-        "  __CONFIG _CONFIG9Z, _FCMEN_ON_1H\n"              // 7 unknown register
-        "  CONFIG LVP\n"                                    // 8 not NAME = VALUE
-        "  CONFIG FOSC = hs\n"));                           // 9 the same value again: fine
+    const ConfigTextMatch match = import(
+        QStringLiteral("18F2550"),
+        QStringLiteral("\tLIST p=16F1827\n"                         // 1 another device
+                       "  CONFIG FOSC = HS, XYZ = 1\n"              // 2 unknown setting
+                       "  CONFIG WDT = MAYBE\n"                     // 3 unknown value
+                       "  __CONFIG _CONFIG2L, _NOSUCH_2L & H'1F'\n" // 4 unknown symbol, number
+                       "  CONFIG FOSC = XT_XT\n"                    // 5 second value
+                       "  __CONFIG _CONFIG1H, _PWRT_ON_2L\n"        // 6 wrong register
+                       "  __CONFIG _CONFIG9Z, _FCMEN_ON_1H\n"       // 7 unknown register
+                       "  CONFIG LVP\n"                             // 8 not NAME = VALUE
+                       "  CONFIG FOSC = hs\n"));                    // 9 the same value again: fine
     const struct Expected {
         int line;
         const char *text;
