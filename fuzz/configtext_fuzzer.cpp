@@ -12,8 +12,8 @@ namespace {
 
 const Tree &device()
 {
-    static const Tree tree = [] {
-        Tree t;
+    static Tree tree;
+    if (tree.isEmpty()) {
         parseConfigTreeText(u"18F2550\n"
                             "\tCONFIG1H\n"
                             "\t\tFOSC\n"
@@ -29,9 +29,8 @@ const Tree &device()
                             "\t\t\tOFF\n"
                             "\t\t\t\t__config = _WDT_OFF_2H\n"
                             "\t\t\t\tconfig = WDT = OFF\n",
-                            t);
-        return t;
-    }();
+                            tree);
+    }
     return tree;
 }
 
