@@ -142,7 +142,10 @@ private:
         }
         if (v.registerName.isEmpty())
             return option;
-        const QString named = folded(v.registerName);
+        // The directive names a register by its address symbol: "_CONFIG1H" for CONFIG1H.
+        const QString named =
+            folded(QStringView(v.registerName)
+                       .sliced(v.registerName.startsWith(QLatin1Char('_')) ? 1 : 0));
         if (!m_index.registers.contains(named)) {
             // Reported once per directive; the symbol alone still names its option.
             if (!m_reportedRegisterLines.contains(v.registerLine)) {

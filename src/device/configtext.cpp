@@ -187,9 +187,10 @@ private:
             }
         } else if (s.keyword == QLatin1String("PROCESSOR")) {
             name = s.rest.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
-        } else if (s.keyword == QLatin1String("#INCLUDE") ||
+        } else if (s.keyword.startsWith(QLatin1String("#INCLUDE")) ||
                    s.keyword == QLatin1String("INCLUDE")) {
-            QString file = s.rest;
+            // "#include<p18f4550.inc>" has no blank after the word.
+            QString file = s.code.mid(s.keyword.startsWith(QLatin1Char('#')) ? 8 : 7).trimmed();
             if (file.size() >= 2 &&
                 (file.front() == QLatin1Char('<') || file.front() == QLatin1Char('"')))
                 file = file.mid(1, file.size() - 2);
@@ -266,7 +267,7 @@ private:
             const QString address = s.rest.left(comma).trimmed();
             expression = s.rest.mid(comma + 1);
             if (isIdentifier(address)) {
-                registerName = address.startsWith(QLatin1Char('_')) ? address.mid(1) : address;
+                registerName = address;
             } else if (isNumber(address)) {
                 unmatched(s.line, address, ConfigTextProblem::RawNumber,
                           QStringLiteral("a number where a register name was expected"));

@@ -35,7 +35,7 @@ struct ConfigTextValue {
     bool oldStyle = false;
     QString name;         // new style: the setting name as written
     QString value;        // new style: the value; old style: the symbol
-    QString registerName; // old style: the register the directive names ("CONFIG1H"), or empty
+    QString registerName; // old style: the register the directive names ("_CONFIG1H"), or empty
     int registerLine = 0;
 };
 

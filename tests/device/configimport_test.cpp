@@ -175,7 +175,7 @@ TEST_F(ConfigImportTest, EveryItemThatMatchesNothingIsReportedWithItsLineAndChan
         {4, "H'1F'", ConfigTextProblem::RawNumber},
         {5, "FOSC = XT_XT", ConfigTextProblem::SecondValue},
         {6, "_PWRT_ON_2L", ConfigTextProblem::WrongRegister},
-        {7, "CONFIG9Z", ConfigTextProblem::UnknownRegister},
+        {7, "_CONFIG9Z", ConfigTextProblem::UnknownRegister},
         {8, "LVP", ConfigTextProblem::Malformed},
     };
     ASSERT_EQ(match.unmatched.size(), std::size(expected));
@@ -201,6 +201,7 @@ TEST_F(ConfigImportTest, TheDeviceIsFoundWhereverTheTextNamesIt)
         {"  processor pic16f1827\n", "16F1827"},
         {"main:\n#include <p10F200.inc>\n  CONFIG WDTE = OFF\n", "10F200"},
         {"\tinclude \"..\\inc\\P18F2550.INC\"\n", "18F2550"},
+        {"#include<p16f1827.inc>\n", "16F1827"},
         {"#IF __PROCESSOR__ = \"16F1827\"\n", "16F1827"},
         {";----[18F2550 Hardware Configuration]-------------------------------------------\n",
          "18F2550"},
