@@ -94,19 +94,19 @@ bool readAssignment(const QString &code, Assignment &out)
     return true;
 }
 
-QString stripParentheses(QString operand)
+// Grouping does not change which symbols an expression names: "(_A & _B)" names _A and _B.
+QString withoutParentheses(QString operand)
 {
-    operand = operand.trimmed();
-    while (operand.startsWith(QLatin1Char('(')) && operand.endsWith(QLatin1Char(')')))
-        operand = operand.mid(1, operand.size() - 2).trimmed();
-    return operand;
+    operand.remove(QLatin1Char('('));
+    operand.remove(QLatin1Char(')'));
+    return operand.trimmed();
 }
 
 QStringList operandsOf(const QString &expression)
 {
     QStringList operands;
     for (const QString &part : expression.split(QLatin1Char('&')))
-        operands.append(stripParentheses(part));
+        operands.append(withoutParentheses(part));
     return operands;
 }
 

@@ -101,7 +101,7 @@ TEST_F(ConfigImportTest, HandWrittenFormsChooseTheOptionsTheyName)
          {"FOSC=HS", "FCMEN=ON"}},
         {"old style, lower case, no blanks",
          "18F2550",
-         "\t__config _config2l,_pwrt_on_2l&_BOR_OFF_2L\n",
+         "\t__config _config2l,_pwrt_on_2l&(_BOR_OFF_2L)\n",
          {"PWRT=ON", "BOR=OFF"}},
         {"cfg variables as Orvex writes them",
          "18F2550",
