@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "confignamemenu.h"
+#include "configimportcommand.h"
 #include "errorbox.h"
 #include "generator.h"
 #include "mcucombobox.h"
@@ -342,6 +343,11 @@ void TForm1::createMenus()
     for (QAction *a : {open, save, saveAs})
         a->setEnabled(false);
     file->addSeparator();
+    ImportConfiguration1 = file->addAction(QStringLiteral("&Import Configuration..."));
+    ImportConfiguration1->setObjectName(QStringLiteral("ImportConfiguration1"));
+    ImportClipboard1 = file->addAction(QStringLiteral("Import Configuration from &Clipboard"));
+    ImportClipboard1->setObjectName(QStringLiteral("ImportClipboard1"));
+    file->addSeparator();
     Exit1 = file->addAction(QStringLiteral("E&xit"));
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -432,6 +438,8 @@ void TForm1::connectHandlers()
 
     connect(New1, &QAction::triggered, this, &TForm1::New1Click);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(ImportConfiguration1, &QAction::triggered, this, &TForm1::ImportConfiguration1Click);
+    connect(ImportClipboard1, &QAction::triggered, this, &TForm1::ImportClipboard1Click);
     const auto editCommand = [this](QAction *action, int command) {
         connect(action, &QAction::triggered, this, [this, command] {
             if (SyntaxMemo *editor = focusedEditor())
@@ -613,6 +621,16 @@ void TForm1::New1Click()
     SyntaxMemo1->clearAll();
 }
 
+void TForm1::ImportConfiguration1Click()
+{
+    runReportingErrors([this] { ConfigImportCommand(*this).importFromFile(); });
+}
+
+void TForm1::ImportClipboard1Click()
+{
+    runReportingErrors([this] { ConfigImportCommand(*this).importFromClipboard(); });
+}
+
 void TForm1::Exit1Click()
 {
     close();
@@ -792,6 +810,12 @@ void TForm1::ChooseOption(TreeNode *node)
     syncTreeMarks();
     syncTreeExpansion();
     syncTreeSelection();
+}
+
+void TForm1::chooseOnly(const QList<TreeNode *> &options)
+{
+    m_session.chooseOnly(options);
+    syncTreeMarks();
 }
 
 void TForm1::UseThisOption1Click()

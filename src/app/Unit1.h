@@ -57,11 +57,15 @@ public:
 
     void ADD_ButtonClick();
     void New1Click();
+    void ImportConfiguration1Click();
+    void ImportClipboard1Click();
     void Exit1Click();
     void GenerateButtonClick();
 
     // Configuration tree.
     void ChooseOption(TreeNode *node);
+    // Gives exactly these options the chosen mark (an imported configuration) and regenerates.
+    void chooseOnly(const QList<TreeNode *> &options);
     void UseThisOption1Click();
     void Unselect1Click();
     void PopupMenu1Popup();
@@ -137,6 +141,8 @@ public:
     QAction *Select1 = nullptr;
     QAction *Unselect1 = nullptr;
     QAction *New1 = nullptr;
+    QAction *ImportConfiguration1 = nullptr;
+    QAction *ImportClipboard1 = nullptr;
     QAction *Exit1 = nullptr;
     QAction *Undo1 = nullptr;
     QAction *Cut1 = nullptr;

@@ -21,6 +21,11 @@ const CliCommand commands[] = {
      "                              --column N, --choose/--unselect SETTING=OPTION, --errors,\n"
      "                              --show-lexer)",
      runGenerate},
+    {"import", "import [--device MCU] FILE [OPTIONS]\n"
+     "                              choose the settings FILE's configuration text names and print\n"
+     "                              the text generated then (generate's OPTIONS); unmatched items\n"
+     "                              go to stderr as LINE, TEXT, REASON",
+     runImport},
     {"lex", "lex [--lexer NAME] [--device MCU] [--count] FILE\n"
      "                              print the tokens, ranges and range styles of FILE", runLex},
     {"version", "version FILE                print the version fields a program file carries", runVersion},

@@ -132,6 +132,17 @@ void ConfigSession::ChooseOption(TreeNode *node)
     runGenerate();
 }
 
+void ConfigSession::chooseOnly(const QList<TreeNode *> &options)
+{
+    m_tree.forEach([](TreeNode *node) {
+        node->stateIndex = TreeNode::NoStateImage;
+        return true;
+    });
+    for (TreeNode *option : options)
+        option->stateIndex = TreeNode::ChosenMark;
+    runGenerate();
+}
+
 void ConfigSession::Unselect1Click()
 {
     if (m_selected && m_selected->isChosen()) {

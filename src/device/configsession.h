@@ -3,6 +3,7 @@
 #include "styleavailability.h"
 #include "treenode.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -49,6 +50,9 @@ public:
 
     // Marks an option with attribute lines as the choice of its setting; always regenerates.
     void ChooseOption(TreeNode *node);
+    // Gives exactly these options the chosen mark, removing it from every other node, and
+    // regenerates once.
+    void chooseOnly(const QList<TreeNode *> &options);
     // Removes the chosen mark from the selected node, if it carries one, and regenerates.
     void Unselect1Click();
     // Whether "Select" and "Unselect" of the tree's pop-up act on the selected node.

@@ -1,0 +1,156 @@
+#include "generateoptions.h"
+
+#include "clicommands.h"
+#include "configsession.h"
+#include "treenode.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+bool onOff(const QString &option, const QString &value)
+{
+    if (value == QLatin1String("on"))
+        return true;
+    if (value == QLatin1String("off"))
+        return false;
+    throw UsageError{QStringLiteral("%1 takes on or off").arg(option)};
+}
+
+int parseColumn(const QString &text)
+{
+    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!integer.match(text).hasMatch())
+        throw UsageError{QStringLiteral("--column takes an integer")};
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok) // beyond 64 bits: the spin box clamps it like any other out-of-range value
+        return text.startsWith(QLatin1Char('-')) ? 0 : 80;
+    return static_cast<int>(qBound(qlonglong(0), value, qlonglong(80)));
+}
+
+// SETTING=OPTION, split at the first "=".
+std::pair<QString, QString> settingAndOption(const QString &option, const QString &value)
+{
+    const qsizetype eq = value.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        throw UsageError{QStringLiteral("%1 takes SETTING=OPTION").arg(option)};
+    return {value.left(eq), value.mid(eq + 1)};
+}
+
+// The first option named `option` of the first setting named `setting`, in pre-order.
+TreeNode *findOption(const Tree &tree, const QString &setting, const QString &option)
+{
+    TreeNode *settingNode = nullptr;
+    tree.forEach([&](TreeNode *n) {
+        if (n->level() == 2 && n->text == setting)
+            settingNode = n;
+        return settingNode == nullptr;
+    });
+    if (!settingNode) {
+        printErr(QStringLiteral("No setting \"%1\".").arg(setting));
+        return nullptr;
+    }
+    for (int i = 0; i < settingNode->childCount(); ++i) {
+        if (settingNode->child(i)->text == option)
+            return settingNode->child(i);
+    }
+    printErr(QStringLiteral("No option \"%1\" in setting \"%2\".").arg(option, setting));
+    return nullptr;
+}
+
+const QStringList valueOptions{
+    QStringLiteral("--style"),   QStringLiteral("--lines"),  QStringLiteral("--headers"),
+    QStringLiteral("--tessel3"), QStringLiteral("--verify"), QStringLiteral("--comments"),
+    QStringLiteral("--column"),  QStringLiteral("--choose"), QStringLiteral("--unselect"),
+};
+
+void checkValue(const QString &option, const QString &value)
+{
+    if (option == QLatin1String("--style")) {
+        if (value != QLatin1String("new") && value != QLatin1String("old"))
+            throw UsageError{QStringLiteral("--style takes new or old")};
+    } else if (option == QLatin1String("--lines")) {
+        if (value != QLatin1String("one") && value != QLatin1String("long"))
+            throw UsageError{QStringLiteral("--lines takes one or long")};
+    } else if (option == QLatin1String("--column")) {
+        parseColumn(value);
+    } else if (option == QLatin1String("--choose") || option == QLatin1String("--unselect")) {
+        settingAndOption(option, value);
+    } else {
+        onOff(option, value);
+    }
+}
+
+} // namespace
+
+bool GenerateOptions::take(const QStringList &args, qsizetype &i)
+{
+    const QString &arg = args[i];
+    if (arg == QLatin1String("--errors")) {
+        m_printErrors = true;
+    } else if (arg == QLatin1String("--show-lexer")) {
+        m_showLexer = true;
+    } else if (valueOptions.contains(arg)) {
+        if (i + 1 >= args.size())
+            throw UsageError{QStringLiteral("%1 needs a value").arg(arg)};
+        m_actions.push_back({arg, args[++i]});
+        checkValue(arg, args[i]);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool GenerateOptions::apply(OutputControls &controls, ConfigSession &session) const
+{
+    for (const Action &a : m_actions) {
+        if (!applyOne(a, controls, session))
+            return false;
+    }
+    return true;
+}
+
+bool GenerateOptions::applyOne(const Action &a, OutputControls &controls,
+                               ConfigSession &session) const
+{
+    if (a.option == QLatin1String("--style")) {
+        controls.setOldStyle(a.value == QLatin1String("old"));
+    } else if (a.option == QLatin1String("--lines")) {
+        controls.setLongLines(a.value == QLatin1String("long"));
+    } else if (a.option == QLatin1String("--headers")) {
+        controls.setCheckBox(&OutputOptions::headers, onOff(a.option, a.value));
+    } else if (a.option == QLatin1String("--tessel3")) {
+        controls.setCheckBox(&OutputOptions::tessel3, onOff(a.option, a.value));
+    } else if (a.option == QLatin1String("--verify")) {
+        controls.setCheckBox(&OutputOptions::verifyMcu, onOff(a.option, a.value));
+    } else if (a.option == QLatin1String("--comments")) {
+        controls.setCheckBox(&OutputOptions::comments, onOff(a.option, a.value));
+    } else if (a.option == QLatin1String("--column")) {
+        controls.setCommentColumn(parseColumn(a.value));
+    } else {
+        const auto [setting, option] = settingAndOption(a.option, a.value);
+        TreeNode *node = findOption(session.tree(), setting, option);
+        if (!node)
+            return false;
+        if (a.option == QLatin1String("--choose")) {
+            session.ChooseOption(node);
+        } else {
+            session.setSelectedNode(node);
+            session.Unselect1Click();
+        }
+    }
+    return true;
+}
+
+void GenerateOptions::print(const OutputControls &controls) const
+{
+    for (const QString &line : std::as_const(controls.editor.lines))
+        printOut(line);
+    if (m_printErrors) {
+        for (qsizetype i = controls.errorsBeforeLastRun; i < controls.errorPane.size(); ++i)
+            printErr(controls.errorPane[i]);
+    }
+    if (m_showLexer)
+        printErr(QStringLiteral("lexer\t") + controls.editor.lexer);
+}

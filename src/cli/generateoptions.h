@@ -1,0 +1,38 @@
+#pragma once
+
+#include "outputcontrols.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class ConfigSession;
+
+// The output and tree options that generate takes (--style, --lines, --headers, --tessel3,
+// --verify, --comments, --column, --choose, --unselect, --errors, --show-lexer), in command-line
+// order.
+class GenerateOptions {
+public:
+    // Takes args[i] (and its value, advancing i) when it is one of these options; false when it is
+    // not. Throws UsageError for a missing or malformed value, so nothing is loaded before the
+    // whole command line has been checked.
+    bool take(const QStringList &args, qsizetype &i);
+
+    // Applies the actions in order; prints the reason and returns false when a --choose or
+    // --unselect names nothing.
+    bool apply(OutputControls &controls, ConfigSession &session) const;
+
+    // Prints the pane's lines, then, as asked, the new error pane lines and the lexer on stderr.
+    void print(const OutputControls &controls) const;
+
+private:
+    struct Action {
+        QString option;
+        QString value;
+    };
+    bool applyOne(const Action &a, OutputControls &controls, ConfigSession &session) const;
+
+    std::vector<Action> m_actions;
+    bool m_printErrors = false;
+    bool m_showLexer = false;
+};

@@ -1,0 +1,103 @@
+// orvex-cli import: reads configuration text, chooses the options it names in a freshly loaded
+// device and prints the text generated afterwards; what did not match goes to stderr.
+
+#include "clicommands.h"
+#include "clidevice.h"
+#include "configimport.h"
+#include "devicecatalogue.h"
+#include "orvexerror.h"
+#include "generateoptions.h"
+#include "textfile.h"
+
+#include <QFile>
+
+namespace {
+
+// The file's text ("-" is standard input), decoded as the program decodes its data files.
+bool readText(const QString &path, QString &text)
+{
+    QFile file(path);
+    const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                   : file.open(QIODevice::ReadOnly);
+    if (!opened) {
+        printErr(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        return false;
+    }
+    text = TextFile::decode(file.readAll());
+    return true;
+}
+
+QStringList catalogueEntries()
+{
+    DeviceCatalogue catalogue;
+    try {
+        LoadDeviceCatalogue(catalogue);
+    } catch (const OrvexError &) {
+        // Without a catalogue the name is used as the text spells it.
+    }
+    return catalogue.entries;
+}
+
+} // namespace
+
+int runImport(const QStringList &args)
+{
+    QString mcu;
+    QString path;
+    bool havePath = false;
+    GenerateOptions options;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (options.take(args, i))
+            continue;
+        if (arg == QLatin1String("--device")) {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
+                throw UsageError{QStringLiteral("--device needs an MCU name")};
+            mcu = args[++i];
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            throw UsageError{QStringLiteral("unknown import option \"%1\"").arg(arg)};
+        } else if (havePath) {
+            throw UsageError{QStringLiteral("import takes one file")};
+        } else {
+            path = arg;
+            havePath = true;
+        }
+    }
+    if (!havePath)
+        throw UsageError{QStringLiteral("import needs a file")};
+
+    QString text;
+    if (!readText(path, text))
+        return ExitFailure;
+    const ConfigTextReading reading = readConfigText(text);
+    if (mcu.isEmpty()) {
+        mcu = deviceNamedIn(reading, catalogueEntries());
+        if (mcu.isEmpty()) {
+            printErr(QStringLiteral("The text names no device; give one with --device."));
+            return ExitFailure;
+        }
+        if (!deviceTreeExists(mcu)) {
+            printErr(
+                QStringLiteral("The text names device \"%1\", which is not in the device library.")
+                    .arg(reading.devices.first().name));
+            return ExitFailure;
+        }
+    }
+
+    CliDevice device;
+    OutputControls controls(device, mcu);
+    if (!device.load(mcu))
+        return ExitFailure;
+    const ConfigTextMatch match = matchConfigText(reading, device.session.tree(), mcu);
+    QList<TreeNode *> chosen;
+    for (const MatchedChoice &choice : match.choices)
+        chosen.append(choice.option);
+    device.session.chooseOnly(chosen);
+    if (!options.apply(controls, device.session))
+        return ExitFailure;
+
+    options.print(controls);
+    for (const UnmatchedItem &item : match.unmatched)
+        printErr(unmatchedLine(item));
+    return match.unmatched.isEmpty() ? ExitOk : ExitFailure;
+}

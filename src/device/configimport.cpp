@@ -1,0 +1,221 @@
+#include "configimport.h"
+
+#include "configsession.h"
+#include "configtreefile.h"
+#include "filesystempath.h"
+#include "treenode.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+// Names and values compare ignoring case and blanks.
+QString folded(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (!c.isSpace())
+            out.append(c.toUpper());
+    }
+    return out;
+}
+
+struct DeviceIndex {
+    QSet<QString> registers;
+    QHash<QString, QList<const TreeNode *>> settings; // by folded name
+    QHash<QString, TreeNode *> assignments;           // folded "config" attribute, first option
+    QSet<QString> assignedNames;                      // folded NAME of every "config" attribute
+    QHash<QString, TreeNode *> symbols; // folded "__config" and "legacy", first option
+
+    explicit DeviceIndex(const Tree &tree)
+    {
+        tree.forEach([this](TreeNode *node) {
+            switch (node->level()) {
+            case 1:
+                registers.insert(folded(node->text));
+                break;
+            case 2:
+                settings[folded(node->text)].append(node);
+                break;
+            case 3:
+                if (node->hasChildren())
+                    addOption(node);
+                break;
+            default:
+                break;
+            }
+            return true;
+        });
+    }
+
+    void addOption(TreeNode *option)
+    {
+        const QString config = folded(FindAttribute(option, QStringLiteral("config")));
+        if (!config.isEmpty()) {
+            if (!assignments.contains(config))
+                assignments.insert(config, option);
+            assignedNames.insert(config.section(QLatin1Char('='), 0, 0));
+        }
+        for (const QString &key : {QStringLiteral("__config"), QStringLiteral("legacy")}) {
+            const QString symbol = folded(FindAttribute(option, key));
+            if (!symbol.isEmpty() && !symbols.contains(symbol))
+                symbols.insert(symbol, option);
+        }
+    }
+};
+
+TreeNode *registerOf(const TreeNode *option)
+{
+    return option->parent()->parent();
+}
+
+class Matcher {
+public:
+    explicit Matcher(const Tree &tree) : m_index(tree) {}
+
+    ConfigTextMatch result;
+
+    void match(const ConfigTextValue &v)
+    {
+        TreeNode *option = v.oldStyle ? matchSymbol(v) : matchAssignment(v);
+        if (!option)
+            return;
+        const TreeNode *setting = option->parent();
+        const auto taken = m_taken.constFind(setting);
+        if (taken == m_taken.constEnd()) {
+            m_taken.insert(setting, result.choices.size());
+            result.choices.append({v.line, v.text, option});
+            return;
+        }
+        const MatchedChoice &first = result.choices[*taken];
+        if (first.option != option)
+            unmatched(v, ConfigTextProblem::SecondValue,
+                      QStringLiteral("\"%1\" already took %2 on line %3")
+                          .arg(setting->text, first.text)
+                          .arg(first.line));
+    }
+
+    void unmatched(const ConfigTextValue &v, ConfigTextProblem problem, const QString &reason)
+    {
+        result.unmatched.append({v.line, v.text, problem, reason});
+    }
+
+private:
+    TreeNode *matchAssignment(const ConfigTextValue &v)
+    {
+        const QString name = folded(v.name);
+        const QString assignment = name + QLatin1Char('=') + folded(v.value);
+        const QList<const TreeNode *> settings = m_index.settings.value(name);
+        for (const TreeNode *setting : settings) {
+            for (int i = 0; i < setting->childCount(); ++i) {
+                TreeNode *option = setting->child(i);
+                if (option->hasChildren() &&
+                    folded(FindAttribute(option, QStringLiteral("config"))) == assignment)
+                    return option;
+            }
+        }
+        // A setting whose node is named differently from its assignments.
+        if (settings.isEmpty()) {
+            if (TreeNode *option = m_index.assignments.value(assignment))
+                return option;
+        }
+        if (settings.isEmpty() && !m_index.assignedNames.contains(name))
+            unmatched(v, ConfigTextProblem::UnknownSetting,
+                      QStringLiteral("the device has no setting \"%1\"").arg(v.name));
+        else
+            unmatched(v, ConfigTextProblem::UnknownValue,
+                      QStringLiteral("setting \"%1\" has no value \"%2\"").arg(v.name, v.value));
+        return nullptr;
+    }
+
+    TreeNode *matchSymbol(const ConfigTextValue &v)
+    {
+        TreeNode *option = m_index.symbols.value(folded(v.value));
+        if (!option) {
+            unmatched(v, ConfigTextProblem::UnknownSymbol,
+                      QStringLiteral("the device has no symbol \"%1\"").arg(v.value));
+            return nullptr;
+        }
+        if (v.registerName.isEmpty())
+            return option;
+        // The directive names a register by its address symbol: "_CONFIG1H" for CONFIG1H.
+        const QString named =
+            folded(QStringView(v.registerName)
+                       .sliced(v.registerName.startsWith(QLatin1Char('_')) ? 1 : 0));
+        if (!m_index.registers.contains(named)) {
+            // Reported once per directive; the symbol alone still names its option.
+            if (!m_reportedRegisterLines.contains(v.registerLine)) {
+                m_reportedRegisterLines.insert(v.registerLine);
+                result.unmatched.append(
+                    {v.registerLine, v.registerName, ConfigTextProblem::UnknownRegister,
+                     QStringLiteral("the device has no register \"%1\"").arg(v.registerName)});
+            }
+            return option;
+        }
+        const TreeNode *actual = registerOf(option);
+        if (folded(actual->text) != named) {
+            unmatched(v, ConfigTextProblem::WrongRegister,
+                      QStringLiteral("\"%1\" belongs to %2, not %3")
+                          .arg(v.value, actual->text, v.registerName));
+            return nullptr;
+        }
+        return option;
+    }
+
+    DeviceIndex m_index;
+    QHash<const TreeNode *, qsizetype> m_taken; // setting -> its choice
+    QSet<int> m_reportedRegisterLines;
+};
+
+} // namespace
+
+ConfigTextMatch matchConfigText(const ConfigTextReading &reading, const Tree &tree,
+                                const QString &deviceName)
+{
+    Matcher matcher(tree);
+    const QString device = normalizedDeviceName(deviceName);
+    for (const DeviceMention &mention : reading.devices) {
+        if (normalizedDeviceName(mention.name) != device)
+            matcher.result.unmatched.append(
+                {mention.line, mention.text, ConfigTextProblem::OtherDevice,
+                 QStringLiteral("the text names device %1, not %2").arg(mention.name, deviceName)});
+    }
+    for (const ConfigTextValue &v : reading.values)
+        matcher.match(v);
+
+    ConfigTextMatch result = std::move(matcher.result);
+    result.unmatched.append(reading.unmatched);
+    std::stable_sort(
+        result.unmatched.begin(), result.unmatched.end(),
+        [](const UnmatchedItem &a, const UnmatchedItem &b) { return a.line < b.line; });
+    return result;
+}
+
+QString deviceNamedIn(const ConfigTextReading &reading, const QStringList &catalogueEntries)
+{
+    if (reading.devices.isEmpty())
+        return {};
+    const QString wanted = normalizedDeviceName(reading.devices.first().name);
+    for (const QString &entry : catalogueEntries) {
+        if (!entry.isEmpty() && normalizedDeviceName(entry) == wanted)
+            return entry;
+    }
+    return wanted;
+}
+
+bool deviceTreeExists(const QString &mcuName)
+{
+    return !mcuName.isEmpty() && !mcuName.startsWith(QLatin1Char(';')) &&
+           QFileInfo::exists(toFileSystemPath(ConfigSession::treeFilePath(mcuName)));
+}
+
+QString unmatchedLine(const UnmatchedItem &item)
+{
+    QString text = item.text;
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return QString::number(item.line) + QLatin1Char('\t') + text + QLatin1Char('\t') + item.reason;
+}

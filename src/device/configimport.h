@@ -1,0 +1,39 @@
+#pragma once
+
+#include "configtext.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Tree;
+class TreeNode;
+
+// A value of the text that names one option of the loaded device.
+struct MatchedChoice {
+    int line = 0;
+    QString text;
+    TreeNode *option = nullptr;
+};
+
+struct ConfigTextMatch {
+    QList<MatchedChoice> choices;   // one per setting, in the order of the text
+    QList<UnmatchedItem> unmatched; // by line
+};
+
+// Matches what was read against the device's tree, ignoring case and blanks: a CONFIG NAME = VALUE
+// names the option of setting NAME whose "config" attribute is that assignment, an old-style symbol
+// the option whose "__config" or "legacy" attribute it is. The first value a setting gets wins.
+// `deviceName` is the loaded device; a text naming another one is reported.
+ConfigTextMatch matchConfigText(const ConfigTextReading &reading, const Tree &tree,
+                                const QString &deviceName);
+
+// The device the text names first, as the catalogue spells it when it lists it ("p18f4550" gives
+// the entry "18F4550"), otherwise normalized; empty when the text names none.
+QString deviceNamedIn(const ConfigTextReading &reading, const QStringList &catalogueEntries);
+
+// Whether the device library holds a tree file for `mcuName`.
+bool deviceTreeExists(const QString &mcuName);
+
+// One line per unmatched item: "LINE<TAB>TEXT<TAB>REASON", tabs inside the text made spaces.
+QString unmatchedLine(const UnmatchedItem &item);

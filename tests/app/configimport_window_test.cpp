@@ -1,0 +1,167 @@
+// File > Import Configuration driven through the window's menu actions, offscreen.
+#include "Unit1.h"
+#include "mcucombobox.h"
+#include "syntaxmemo.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Answers the modal dialogs that open while it lives: a file dialog gets `file`, a message box is
+// closed and its title and text kept.
+class DialogWatcher {
+public:
+    explicit DialogWatcher(QString file = {}) : m_file(std::move(file))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                boxes.append(box->windowTitle() + QLatin1Char('|') + box->text());
+                box->accept();
+            } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                nameFilters = dialog->nameFilters();
+                dialog->selectFile(m_file);
+                static_cast<QDialog *>(dialog)->accept(); // public in QDialog
+            }
+        });
+        m_timer.start(10);
+    }
+    QStringList boxes;
+    QStringList nameFilters;
+
+private:
+    QString m_file;
+    QTimer m_timer;
+};
+
+class ConfigImportWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        data.writeCatalogue("PIC10F200\r\nPIC18F2550\r\n");
+        data.addFixtureTree(QStringLiteral("18F2550"),
+                            QStringLiteral("../generate/trees/p18f2550"));
+        data.addFixtureTree(QStringLiteral("10F200"), QStringLiteral("../generate/trees/p10f200"));
+        qputenv("XDG_CONFIG_HOME", (data.path() + "/config").toLocal8Bit());
+        previous = QDir::currentPath();
+        QDir::setCurrent(data.path());
+        form = std::make_unique<TForm1>();
+        form->FormCreate();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        auto inner = form->session().generate;
+        form->session().generate = [this, inner] {
+            ++generations;
+            inner();
+        };
+    }
+    void TearDown() override
+    {
+        form.reset();
+        QDir::setCurrent(previous);
+    }
+
+    void load(const QString &name)
+    {
+        QLineEdit *edit = form->CPU_ComboBox->lineEdit();
+        form->CPU_ComboBox->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, name);
+        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_EQ(form->TreeView1->topLevelItemCount(), 1);
+    }
+
+    QStringList chosen() const
+    {
+        QStringList out;
+        form->session().tree().forEach([&](TreeNode *n) {
+            if (n->isChosen())
+                out.append(n->parent()->text + QLatin1Char('=') + n->text);
+            return true;
+        });
+        return out;
+    }
+
+    TestSupport::DataDir data;
+    QString previous;
+    std::unique_ptr<TForm1> form;
+    int generations = 0;
+};
+
+// A PIC18 old-style block from the clipboard loads its device in place of the shown one and comes
+// out as new-style text; the report lists what was not taken.
+TEST_F(ConfigImportWindowTest, ClipboardTextLoadsItsDeviceAndComesOutInTheNewStyle)
+{
+    load(QStringLiteral("10F200"));
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("\tlist p=18f2550\n"
+                       "\t__CONFIG _CONFIG1H, _FOSC_HS_1H & _FCMEN_ON_1H\n"
+                       "\t__CONFIG _CONFIG2H, _WDT_SOMETIMES_2H\n"));
+    DialogWatcher watcher;
+    form->ImportClipboard1->trigger();
+
+    EXPECT_EQ(watcher.boxes,
+              QStringList{QStringLiteral(
+                  "Import Configuration|Took 2 settings for 18F2550.\n\nNot taken:\n"
+                  "Line 3: _WDT_SOMETIMES_2H - the device has no symbol \"_WDT_SOMETIMES_2H\"")});
+    EXPECT_EQ(form->CPU_ComboBox->currentText(), "18F2550");
+    EXPECT_EQ(form->TreeView1->topLevelItem(0)->text(0), "18F2550");
+    EXPECT_EQ(chosen(), (QStringList{"FOSC=HS", "FCMEN=ON"}));
+    EXPECT_TRUE(form->NewStyleRadio->isChecked());
+    const QString text = form->SyntaxMemo1->toPlainText();
+    EXPECT_TRUE(text.contains(QLatin1String("  CONFIG  FOSC = HS "))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("__CONFIG")));
+}
+
+// A file without a device name goes into the loaded device: one regeneration, earlier choices gone.
+TEST_F(ConfigImportWindowTest, FileImportIntoTheLoadedDeviceRegeneratesOnce)
+{
+    load(QStringLiteral("18F2550"));
+    form->ChooseOption(form->session().tree().first()->child(0)->child(0)->child(1)); // PLLDIV
+    ASSERT_EQ(chosen().size(), 1);
+    data.writeFile(QStringLiteral("config.bas"),
+                   "#CONFIG\r\n  CONFIG WDT = ON, FCMEN = OFF\r\n#ENDCONFIG\r\n");
+    generations = 0;
+    DialogWatcher watcher(data.path() + QStringLiteral("/config.bas"));
+    form->ImportConfiguration1->trigger();
+
+    EXPECT_EQ(watcher.boxes, QStringList{"Import Configuration|Took 2 settings for 18F2550."});
+    EXPECT_TRUE(
+        watcher.nameFilters.join(' ').contains(QLatin1String("*.asm *.inc *.bas *.pbp *.txt")));
+    EXPECT_EQ(chosen(), (QStringList{"FCMEN=OFF", "WDT=ON"}));
+    EXPECT_EQ(generations, 1);
+    EXPECT_TRUE(form->SyntaxMemo1->toPlainText().contains(QLatin1String("  CONFIG  WDT = ON ")));
+}
+
+TEST_F(ConfigImportWindowTest, TextWithoutADeviceNeedsALoadedOne)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("  CONFIG WDT = ON\n"));
+    DialogWatcher watcher;
+    form->ImportClipboard1->trigger();
+    ASSERT_EQ(watcher.boxes.size(), 1);
+    EXPECT_TRUE(watcher.boxes[0].startsWith(QLatin1String("Orvex|The text names no device.")))
+        << watcher.boxes[0].toStdString();
+    EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
