@@ -232,8 +232,8 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
         return result;
     };
 
-    const QUrl original(url, QUrl::StrictMode);
-    if (!original.isValid() || original.scheme().isEmpty())
+    const QUrl original(url);
+    if (!original.isValid() || original.scheme().isEmpty() || original.isRelative())
         return failWith(FetchError::BadUrl, QStringLiteral("Not a valid URL: %1").arg(url));
     const QString scheme = original.scheme().toLower();
     if (!isAllowedScheme(scheme))
@@ -242,7 +242,7 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
 
     initCurlOnce();
     QUrl current = original;
-    QString currentText = url;
+    QString currentText = original.toString(QUrl::FullyEncoded);
     int redirects = 0;
     bool useStartFolder = scheme == QLatin1String("ftp") && !options.ftpStartFolder.isEmpty();
     for (;;) {
@@ -367,7 +367,7 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
             if (++redirects > options.maxRedirects)
                 return failWith(FetchError::Redirect,
                                 QStringLiteral("More than %1 redirects").arg(options.maxRedirects));
-            const QUrl next(attempt.redirectUrl, QUrl::StrictMode);
+            const QUrl next(attempt.redirectUrl);
             const QString nextScheme = next.scheme().toLower();
             if (!next.isValid() || !isHttpScheme(nextScheme))
                 return failWith(FetchError::Redirect,

@@ -18,9 +18,7 @@ struct SzddDecompressorDeleter {
 };
 using SzddDecompressor = std::unique_ptr<msszdd_decompressor, SzddDecompressorDeleter>;
 
-} // namespace
-
-std::optional<QString> szddExpandedName(const QString &compressedName, char storedChar)
+QString expandedName(const QString &compressedName, char storedChar)
 {
     QString name = compressedName;
     if (name.endsWith(QLatin1Char('_'))) {
@@ -30,6 +28,14 @@ std::optional<QString> szddExpandedName(const QString &compressedName, char stor
         else if (name.endsWith(QLatin1Char('.')))
             name.chop(1);
     }
+    return name;
+}
+
+} // namespace
+
+std::optional<QString> szddExpandedName(const QString &compressedName, char storedChar)
+{
+    const QString name = expandedName(compressedName, storedChar);
     if (!isPlainFileName(name))
         return std::nullopt;
     return name;
@@ -63,7 +69,7 @@ ArchiveResult expandSzdd(const QString &file, const QString &targetFolder, const
         outputName.isEmpty() ? szddExpandedName(fileName, *stored)
                              : (isPlainFileName(outputName) ? std::optional<QString>(outputName) : std::nullopt);
     if (!name) {
-        result.refused << (outputName.isEmpty() ? fileName.chopped(1) + QChar::fromLatin1(*stored) : outputName);
+        result.refused << (outputName.isEmpty() ? expandedName(fileName, *stored) : outputName);
         result.error = QStringLiteral("Compressed file %1 names a file outside its folder").arg(file);
         return result;
     }

@@ -216,6 +216,11 @@ TEST_F(HttpFetchTest, OnlyFourSchemesAreAccepted)
     EXPECT_EQ(sink.data(), "hello, update\n");
     MemorySink none;
     EXPECT_EQ(fetchUrl("file://" + root->filePath("absent"), none).error, FetchError::NotFound);
+    MemorySink spaced;
+    writeFile(root->filePath("read me.txt"), "spaced");
+    const FetchResult withSpace = fetchUrl(url("/files/read me.txt"), spaced);
+    ASSERT_TRUE(withSpace.ok()) << qPrintable(withSpace.errorText);
+    EXPECT_EQ(spaced.data(), "spaced");
 }
 
 TEST(FetchConnect, RefusedPortIsAConnectError)
