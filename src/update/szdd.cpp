@@ -55,7 +55,8 @@ std::optional<char> szddStoredChar(const QString &path)
     return std::nullopt;
 }
 
-ArchiveResult expandSzdd(const QString &file, const QString &targetFolder, const QString &outputName)
+ArchiveResult expandSzdd(const QString &file, const QString &targetFolder,
+                         const QString &outputName)
 {
     ArchiveResult result;
     const std::optional<char> stored = szddStoredChar(file);
@@ -66,16 +67,18 @@ ArchiveResult expandSzdd(const QString &file, const QString &targetFolder, const
     }
     const QString fileName = QFileInfo(file).fileName();
     const std::optional<QString> name =
-        outputName.isEmpty() ? szddExpandedName(fileName, *stored)
-                             : (isPlainFileName(outputName) ? std::optional<QString>(outputName) : std::nullopt);
+        outputName.isEmpty()
+            ? szddExpandedName(fileName, *stored)
+            : (isPlainFileName(outputName) ? std::optional<QString>(outputName) : std::nullopt);
     if (!name) {
         result.refused << (outputName.isEmpty() ? expandedName(fileName, *stored) : outputName);
-        result.error = QStringLiteral("Compressed file %1 names a file outside its folder").arg(file);
+        result.error =
+            QStringLiteral("Compressed file %1 names a file outside its folder").arg(file);
         return result;
     }
 
-    const QString folder = targetFolder.isEmpty() ? QFileInfo(file).absolutePath()
-                                                  : QDir(targetFolder).absolutePath();
+    const QString folder =
+        targetFolder.isEmpty() ? QFileInfo(file).absolutePath() : QDir(targetFolder).absolutePath();
     if (!QDir().mkpath(folder)) {
         result.error = QStringLiteral("Cannot create folder %1").arg(folder);
         return result;
