@@ -155,7 +155,9 @@ QString TWebUpdate::ConvertPrefix(const QString &name)
 
 QString TWebUpdate::WinTempDir() const
 {
-    return withTrailingBackslash(UseWinTempDir ? QDir::tempPath() : TempDirectory);
+    if (!UseWinTempDir)
+        return withTrailingBackslash(TempDirectory);
+    return withTrailingBackslash(m_systemTemp.isEmpty() ? QDir::tempPath() : m_systemTemp);
 }
 
 QDateTime TWebUpdate::ParseUpdateDate(const QString &date, const QString &time) const

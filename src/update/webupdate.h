@@ -149,6 +149,8 @@ public:
     // The folders behind the path macros (TMP is always WinTempDir()).
     void setFolders(const SpecialFolders &folders) { m_folders = folders; }
     const SpecialFolders &folders() const { return m_folders; }
+    // The system temporary folder that WinTempDir gives with UseWinTempDir (default: QDir::tempPath()).
+    void setSystemTempPath(const QString &path) { m_systemTemp = path; }
     // The settings files standing for HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE.
     void setRegistryFiles(const QString &user, const QString &machine);
 
@@ -162,7 +164,7 @@ public:
     int FTPConnect();
     int StopConnection();
     int GetFileUpdates();
-    void DoRestart();
+    virtual void DoRestart();
     bool GetAppNeedsRestart() const;
     void Cancel() { FCancelled = true; }
     bool URLGetFile(const QString &url, bool uncompress, const QString &targetDir);
@@ -267,6 +269,7 @@ private:
 
     UpdatePrompts *m_prompts = nullptr;
     SpecialFolders m_folders;
+    QString m_systemTemp;
     QString m_userRegistry;
     QString m_machineRegistry;
     ControlFile m_control;
