@@ -203,9 +203,8 @@ TEST(AssemblerCheck, ConfigurationWordsHoldTheChosenSymbols)
         ConfigSession session;
         loadFixtureDevice(session, QLatin1String(d.mcu), QLatin1String(d.fixture));
         for (const auto &choice : d.choices) {
-            // Named copies rather than structured bindings: older clang cannot capture those.
-            const auto setting = choice.first;
-            const auto option = choice.second;
+            const auto &setting = choice.first;
+            const auto &option = choice.second;
             TreeNode *found = nullptr;
             session.tree().forEach([&](TreeNode *n) {
                 if (n->level() == 3 && n->parent()->text == QLatin1String(setting) &&

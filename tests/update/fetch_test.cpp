@@ -189,6 +189,20 @@ TEST_F(HttpFetchTest, CredentialsAreNotSentToAnotherServerOnRedirect)
     EXPECT_FALSE(sink.data().contains("Authorization")) << sink.data().constData();
 }
 
+TEST_F(HttpFetchTest, ProxyCarriesTheRequestAndItsCredentials)
+{
+    // The test server answers a proxy request for any host from its own paths.
+    MemorySink sink;
+    FetchOptions options;
+    options.proxy = server->baseUrl();
+    options.proxyUser = "relay";
+    options.proxyPassword = "pw";
+    const FetchResult result = fetchUrl("http://update.example.invalid/headers", sink, options);
+    ASSERT_TRUE(result.ok()) << qPrintable(result.errorText);
+    const QByteArray expected = "Proxy-Authorization: Basic " + QByteArray("relay:pw").toBase64();
+    EXPECT_TRUE(sink.data().contains(expected)) << sink.data().constData();
+}
+
 TEST_F(HttpFetchTest, OnlyFourSchemesAreAccepted)
 {
     for (const char *bad : {"gopher://127.0.0.1/x", "scp://127.0.0.1/x", "dict://127.0.0.1/x", "no scheme"}) {
