@@ -8,6 +8,7 @@
 #include "filereplace.h"
 #include "filesink.h"
 #include "filesystempath.h"
+#include "memorysink.h"
 #include "networkroute.h"
 #include "orvexerror.h"
 #include "profilefile.h"
@@ -1001,7 +1002,30 @@ void TWebUpdate::postUpdateInfo()
     PostUpdateInfo.FPostResult.clear();
     if (PostUpdateInfo.Server.isEmpty() || PostUpdateInfo.Action.isEmpty())
         return;
-    // TODO post
+    QString action = PostUpdateInfo.Action;
+    if (!action.startsWith(QLatin1Char('/')))
+        action.prepend(QLatin1Char('/'));
+    FetchOptions options;
+    options.userAgent = Agent;
+    options.proxy = Proxy;
+    options.verifyCertificates = CertCheck == ccEnable;
+    options.connectTimeoutMs = TimeOut;
+    options.receiveTimeoutMs = ReceiveTimeOut;
+    options.postBody = PostUpdateInfo.Data;
+    MemorySink reply;
+    const FetchResult result =
+        fetchUrl(QStringLiteral("http://") + PostUpdateInfo.Server
+                     + (PostUpdateInfo.Server.contains(QLatin1Char(':')) ? QString() : QStringLiteral(":80")) + action,
+                 reply, options);
+    if (result.error == FetchError::Connect || result.error == FetchError::BadUrl) {
+        ReportStatus(951, {}, 16, 5);
+        return;
+    }
+    if (!result.ok() && result.received == 0) {
+        ReportStatus(952, {}, 17, 5);
+        return;
+    }
+    PostUpdateInfo.FPostResult = reply.data();
 }
 
 bool TWebUpdate::ExtractPatcher()
