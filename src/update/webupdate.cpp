@@ -329,6 +329,7 @@ int TWebUpdate::StartConnection()
 
 int TWebUpdate::FTPConnect()
 {
+    m_ftpConnected = false;
     FFTPDirSet = false;
     m_ftpFolderFailed = false;
     ReportStatus(923, Host, 3, 0);
@@ -352,15 +353,21 @@ int TWebUpdate::FTPConnect()
         m_lastErrorCode = int(result.error);
         return -1;
     }
-    FSessionOpen = true;
-    FInProgress = true;
+    m_ftpConnected = true;
     return 0;
+}
+
+bool TWebUpdate::hasConnection() const
+{
+    if (UpdateType == fileUpdate)
+        return true;
+    return FSessionOpen && (UpdateType != ftpUpdate || m_ftpConnected);
 }
 
 int TWebUpdate::StopConnection()
 {
     if (UpdateType != fileUpdate) {
-        if (UpdateType == ftpUpdate && FSessionOpen)
+        if (UpdateType == ftpUpdate && m_ftpConnected)
             ReportStatus(954, {}, 3, 0);
         ReportStatus(949, {}, 3, 0);
         if (FDialed && (UpdateConnect == wucConnectPromptHangup || UpdateConnect == wucConnectSilentHangup)) {
@@ -370,6 +377,7 @@ int TWebUpdate::StopConnection()
         ReportStatus(949, {}, 3, 0);
     }
     FSessionOpen = false;
+    m_ftpConnected = false;
     if (!FControlFileName.isEmpty()) {
         QFile::remove(fs(FControlFileName));
         FControlFileName.clear();
@@ -1255,7 +1263,7 @@ bool TWebUpdate::NewVersionAvailable(bool InitPath)
     if (UpdateType == ftpUpdate && FTPConnect() == -1)
         Error();
     bool answer = false;
-    if ((FSessionOpen || UpdateType == fileUpdate) && GetControlFile() == 0) {
+    if (hasConnection() && GetControlFile() == 0) {
         const int r = DoVersionCheck();
         if (r == 8) {
             if (GetFileDetails() > 0)
@@ -1282,7 +1290,7 @@ std::optional<QStringList> TWebUpdate::NewWhatsNew(bool ShowDialog)
     if (UpdateType == ftpUpdate && FTPConnect() == -1)
         Error();
     std::optional<QStringList> result;
-    if ((FSessionOpen || UpdateType == fileUpdate) && GetControlFile() == 0 && DoVersionCheck() != 7) {
+    if (hasConnection() && GetControlFile() == 0 && DoVersionCheck() != 7) {
         if (const auto stream = GetWhatsNewStream()) {
             if (!stream->isEmpty() && !isRtf(*stream)) {
                 QStringList lines = textLines(*stream);
@@ -1372,7 +1380,7 @@ bool TWebUpdate::DoUpdate(bool InitPath)
     if (UpdateType == ftpUpdate && FTPConnect() == -1)
         Error();
     bool succeeded = false;
-    if ((FSessionOpen || UpdateType == fileUpdate) && GetControlFile() == 0) {
+    if (hasConnection() && GetControlFile() == 0) {
         const bool wanted = ForceUpdate || DoVersionCheck() != 7;
         if (wanted && HandleActions() == 0) {
             int dialogs = 0;

@@ -469,6 +469,12 @@ TEST_F(WebUpdateHttpTest, CancelAfterABlockDeletesTheDownload)
     EXPECT_EQ(QDir(path("tmp")).entryList(QDir::Files), QStringList());
     EXPECT_EQ(update.UpdateActions(), -1);
     EXPECT_FALSE(update.GetAppNeedsRestart());
+
+    // The next check starts afresh.
+    update.OnProgressCancel = nullptr;
+    writeControl("[update]\ndate=31/12/2013\n");
+    EXPECT_TRUE(update.NewVersionAvailable(false));
+    EXPECT_FALSE(update.Cancelled());
 }
 
 TEST_F(WebUpdateHttpTest, LoginThroughThePrompts)
@@ -553,6 +559,20 @@ TEST(WebUpdateFtp, CheckAndDownloadFromAStartFolder)
         EXPECT_NE(update.find(954), nullptr);
         QFile::remove(root.filePath("app/data.bin"));
     }
+
+    // A refused login: no connection, so nothing is read and the error is reported.
+    RecordingUpdate refused;
+    refused.setSystemTempPath(root.filePath("tmp"));
+    refused.UpdateType = TWebUpdate::ftpUpdate;
+    refused.Host = "127.0.0.1";
+    refused.Port = ftp.port();
+    refused.UserID = "orvex";
+    refused.Password = "wrong";
+    refused.FTPDirectory = "/upd";
+    refused.URL = "Orvex.INF";
+    EXPECT_FALSE(refused.NewVersionAvailable(false));
+    EXPECT_NE(refused.find(976), nullptr);
+    EXPECT_EQ(refused.find(915), nullptr);
 }
 
 } // namespace
