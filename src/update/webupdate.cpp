@@ -1219,7 +1219,9 @@ int TWebUpdate::GetFileUpdates()
             const bool keep = KeepIntermediateFiles;
             if (detectArchiveFormat(fs(current)) == ArchiveFormat::Szdd) {
                 const ArchiveResult expanded = expandSzdd(fs(current));
-                if (expanded.ok && !keep)
+                if (!expanded.ok)
+                    AddToLog(QStringLiteral("Unable to expand file ") + current + QStringLiteral(" : ") + expanded.error);
+                else if (!keep)
                     QFile::remove(fs(current));
             }
         }
@@ -1390,20 +1392,17 @@ bool TWebUpdate::DoUpdate(bool InitPath)
                 if (const auto eula = GetEULAStream())
                     dialogs = ShowEULADialog(*eula);
             }
-            if (dialogs == 0 && GetFileDetails() > 0) {
-                bool failed = false;
-                if (ProcessFileDetails() == 0) {
-                    if (ShowDownloadProgress && m_prompts) {
-                        m_prompts->openProgress();
-                        m_progressOpen = true;
-                    }
-                    failed = GetFileUpdates() != 0;
-                    if (m_progressOpen) {
-                        m_prompts->closeProgress();
-                        m_progressOpen = false;
-                    }
-                    failed = UpdateActions() != 0 || failed;
+            if (dialogs == 0 && GetFileDetails() > 0 && ProcessFileDetails() == 0) {
+                if (ShowDownloadProgress && m_prompts) {
+                    m_prompts->openProgress();
+                    m_progressOpen = true;
                 }
+                bool failed = GetFileUpdates() != 0;
+                if (m_progressOpen) {
+                    m_prompts->closeProgress();
+                    m_progressOpen = false;
+                }
+                failed = UpdateActions() != 0 || failed;
                 StopConnection();
                 if (!failed && !FCancelled) {
                     succeeded = true;
