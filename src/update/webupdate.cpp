@@ -282,7 +282,12 @@ QString TWebUpdate::MakeProxyUrl(const QString &url, const QString &user, const 
 
 bool TWebUpdate::SystemHasConnection() const
 {
-    return hasDefaultRoute();
+    // Without the kernel's route tables the question cannot be asked: count as connected.
+    const QString ipv4 = QStringLiteral("/proc/net/route");
+    const QString ipv6 = QStringLiteral("/proc/net/ipv6_route");
+    if (!QFileInfo(ipv4).isReadable() && !QFileInfo(ipv6).isReadable())
+        return true;
+    return hasDefaultRoute(ipv4, ipv6);
 }
 
 bool TWebUpdate::Connected()
