@@ -31,3 +31,4 @@ int runGenerate(const QStringList &args);
 int runImport(const QStringList &args);
 int runLex(const QStringList &args);
 int runVersion(const QStringList &args);
+int runUpdate(const QStringList &args);
