@@ -186,10 +186,13 @@ QString Updater::listTargetFolder(const QString &target, bool *refused) const
     folders.tmp = QDir::tempPath();
     folders.pf = qEnvironmentVariable("ProgramFiles");
     const QString expanded = expandPrefixes(target, [&folders](const QString &upperName) {
-        // The updater knows these five; any other macro stands for ".".
+        // The updater knows these five. Any other macro, or one whose folder is unknown here, stands
+        // for "." (the program folder) rather than for the root folder.
         static const QStringList known = {QStringLiteral("WIN"), QStringLiteral("APP"), QStringLiteral("SYS"),
                                           QStringLiteral("TMP"), QStringLiteral("PF")};
-        return known.contains(upperName) ? convertPrefix(upperName, folders) : normaliseMacroFolder(QString());
+        if (!known.contains(upperName) || macroFolder(upperName, folders).value_or(QString()).isEmpty())
+            return QStringLiteral(".");
+        return convertPrefix(upperName, folders);
     });
     if (absolute || hasParentPart(expanded) || !staysInsideMacroFolder(target, expanded, folders)) {
         *refused = true;
@@ -208,6 +211,7 @@ void Updater::extractCabinetFile(const QString &name, const QString &sourceFolde
     const ArchiveResult result = extractCabinet(cabinet, targetFolder.isEmpty() ? m_programFolder : targetFolder);
     if (!result.ok) {
         m_log.write(QStringLiteral("Upd cabextract failed"));
+        m_log.write(QStringLiteral("Upd cabextract error: ") + result.error);
         return;
     }
     // The downloaded copy, never a file of the program folder that has the same name.

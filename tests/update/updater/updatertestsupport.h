@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <ostream>
 
 // A sandbox for running the updater: a program folder (its working folder), a download folder, a
 // home with a documents folder, a temporary folder and the record file of the test program.
@@ -36,6 +37,17 @@ public:
 private:
     QTemporaryDir m_root;
 };
+
+// Readable values in test failures.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &list, std::ostream *os)
+{
+    for (const QString &text : list)
+        *os << "\n    \"" << text.toStdString() << '"';
+}
 
 // The process number of a process that has already ended.
 qint64 endedProcessId();
