@@ -66,7 +66,7 @@ ArchiveResult extractCabinet(const QString &cabinet, const QString &targetFolder
         result.error = QStringLiteral("The cabinet library is not available");
         return result;
     }
-    // libmspack keeps this pointer and opens the file again for every member it extracts.
+    // The library keeps this pointer for every later extraction.
     const QByteArray cabinetName = QFile::encodeName(cabinet);
     mscabd_cabinet *cab = cabd->open(cabd.get(), cabinetName.constData());
     if (!cab) {

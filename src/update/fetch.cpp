@@ -59,7 +59,10 @@ struct Transfer {
     bool bodyStarted = false;
     qint64 announced = -1;
     qint64 received = 0;
+    QByteArray location;
     QElapsedTimer sinceData;
+    QElapsedTimer stallWindow;
+    qint64 stallWindowStart = 0;
 
     bool stoppedForStatus = false;
     bool cancelled = false;
@@ -67,6 +70,7 @@ struct Transfer {
     bool tooLarge = false;
     bool sinkFailed = false;
     bool receiveTimedOut = false;
+    bool stalled = false;
     bool completeEarly = false;
 };
 
@@ -76,6 +80,9 @@ size_t onHeader(char *data, size_t size, size_t count, void *user)
     const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
     if (line.startsWith("HTTP/")) {
         t->announced = -1; // a new response (after a redirect or an interim one)
+        t->location.clear();
+    } else if (line.size() > 9 && line.left(9).compare("location:", Qt::CaseInsensitive) == 0) {
+        t->location = line.mid(9).trimmed();
     } else if (line.size() > 15 && line.left(15).compare("content-length:", Qt::CaseInsensitive) == 0) {
         bool ok = false;
         const qint64 length = line.mid(15).trimmed().toLongLong(&ok);
@@ -143,6 +150,18 @@ int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     if (t->options->receiveTimeoutMs > 0 && t->sinceData.elapsed() > t->options->receiveTimeoutMs) {
         t->receiveTimedOut = true;
         return 1;
+    }
+    if (t->options->receiveTimeoutMs <= 0) {
+        // Fewer than one byte per second over a whole window counts as a dead transfer.
+        const qint64 window = qint64(qMax(1, t->options->stallSeconds));
+        if (t->stallWindow.elapsed() >= window * 1000) {
+            if (t->received - t->stallWindowStart < window) {
+                t->stalled = true;
+                return 1;
+            }
+            t->stallWindow.restart();
+            t->stallWindowStart = t->received;
+        }
     }
     if (t->http && t->announced >= 0 && t->received == t->announced && t->bodyStarted
         && t->sinceData.elapsed() > completeGraceMs) {
@@ -239,6 +258,9 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
         t.options = &options;
         t.http = http;
         t.received = result.received;
+        t.sinceData.start();
+        t.stallWindow.start();
+        t.stallWindowStart = t.received;
 
         char errorBuffer[CURL_ERROR_SIZE] = {};
         const QByteArray urlBytes = currentText.toUtf8();
@@ -256,10 +278,6 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
         if (options.connectTimeoutMs > 0)
             curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeoutMs));
-        if (options.receiveTimeoutMs <= 0) {
-            curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(qMax(1, options.stallSeconds)));
-        }
         const QByteArray agent = options.userAgent.toUtf8();
         if (!agent.isEmpty())
             curl_easy_setopt(h, CURLOPT_USERAGENT, agent.constData());
@@ -305,7 +323,7 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
             if (useStartFolder) {
                 quote = "CWD " + options.ftpStartFolder.toUtf8();
                 quotes.reset(curl_slist_append(nullptr, quote.constData()));
-                curl_easy_setopt(h, CURLOPT_PREQUOTE, quotes.get());
+                curl_easy_setopt(h, CURLOPT_QUOTE, quotes.get());
             }
         }
 
@@ -313,11 +331,9 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
         attempt.code = curl_easy_perform(h);
         attempt.curlText = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(attempt.code));
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &attempt.status);
-        if (http) {
-            char *location = nullptr;
-            if (curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
-                attempt.redirectUrl = QString::fromUtf8(location);
-        }
+        // Read from the header, since the transfer stops before a redirect's body.
+        if (http && !t.location.isEmpty())
+            attempt.redirectUrl = current.resolved(QUrl(QString::fromUtf8(t.location))).toString(QUrl::FullyEncoded);
         result.status = attempt.status;
         result.received = t.received;
         result.contentLength = t.announced;
@@ -336,6 +352,9 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
         if (t.receiveTimedOut)
             return failWith(FetchError::TimedOut,
                             QStringLiteral("No data arrived for %1 ms").arg(options.receiveTimeoutMs));
+        if (t.stalled)
+            return failWith(FetchError::TimedOut, QStringLiteral("Fewer than 1 byte per second arrived for %1 s")
+                                                      .arg(qMax(1, options.stallSeconds)));
         if (t.overlong)
             return failWith(FetchError::OverlongBody,
                             QStringLiteral("The server sent more than the announced %1 bytes").arg(t.announced));
