@@ -266,7 +266,7 @@ void Updater::restartProgram(const QString &program, const QString &parameter)
     QStringList arguments;
     if (parameter != QStringLiteral(" "))
         arguments.append(parameter);
-    if (QProcess::startDetached(program, arguments, m_programFolder))
+    if (QProcess::startDetached(toFileSystemPath(program), arguments, m_programFolder))
         m_log.write(QStringLiteral("UPD has EXE restarted"));
     else
         m_log.write(QStringLiteral("UPD restart failed ") + program);
