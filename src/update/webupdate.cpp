@@ -23,6 +23,7 @@
 #include "updatercommandline.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -329,6 +330,7 @@ int TWebUpdate::StartConnection()
 int TWebUpdate::FTPConnect()
 {
     FFTPDirSet = false;
+    m_ftpFolderFailed = false;
     ReportStatus(923, Host, 3, 0);
     // A listing of the server's first folder proves host, port and login.
     FetchOptions options;
@@ -470,10 +472,11 @@ bool TWebUpdate::downloadTo(const QString &url, const QString &target, bool)
             options.password = Password;
         }
         options.ftpPassive = FTPPassive;
-        if (!FFTPDirSet && !FTPDirectory.isEmpty()) {
-            const QString folder = ExpandPrefixes(FTPDirectory);
-            ReportStatus(974, folder, 3, 0);
-            options.ftpStartFolder = folder;
+        // Every transfer logs in afresh, so each one enters the start folder; reported once.
+        if (!FTPDirectory.isEmpty()) {
+            options.ftpStartFolder = ExpandPrefixes(FTPDirectory);
+            if (!FFTPDirSet)
+                ReportStatus(974, options.ftpStartFolder, 3, 0);
         }
         FFTPDirSet = true;
     } else if (Authenticate == waAlways && (UserID.isEmpty() || Password.isEmpty())) {
@@ -508,8 +511,10 @@ bool TWebUpdate::downloadTo(const QString &url, const QString &target, bool)
             sink.setExpectedSha256(m_expectedSha256);
         const FetchResult result = fetchUrl(fetchAddress, sink, options);
         FCancelled = cancel || result.error == FetchError::Cancelled;
-        if (ftp && result.ftpStartFolderFailed)
+        if (ftp && result.ftpStartFolderFailed && !m_ftpFolderFailed) {
+            m_ftpFolderFailed = true;
             ReportStatus(975, options.ftpStartFolder, 3, 8);
+        }
 
         if (!ftp && result.error == FetchError::HttpStatus && result.status == 401 && Authenticate == waAuto) {
             sink.discard();
@@ -614,6 +619,7 @@ bool TWebUpdate::copyUpdateFile(const QString &source, const QString &target)
         return false;
     }
     QByteArray block(32768, Qt::Uninitialized);
+    QCryptographicHash digest(QCryptographicHash::Sha256);
     qint64 done = 0;
     bool cancel = false;
     bool failed = false;
@@ -628,6 +634,7 @@ bool TWebUpdate::copyUpdateFile(const QString &source, const QString &target)
             failed = true;
             break;
         }
+        digest.addData(QByteArrayView(block.constData(), n));
         done += n;
         if (m_prompts)
             m_prompts->processEvents();
@@ -638,7 +645,9 @@ bool TWebUpdate::copyUpdateFile(const QString &source, const QString &target)
             break;
     }
     FCancelled = cancel;
-    if (cancel || failed || done != size) {
+    const bool digestDiffers =
+        !m_expectedSha256.isEmpty() && QString::fromLatin1(digest.result().toHex()) != m_expectedSha256.toLower();
+    if (cancel || failed || done != size || digestDiffers) {
         if (!out.discard())
             AddToLog(QStringLiteral("Unable to delete file ") + out.tempPath());
         return false;

@@ -275,6 +275,7 @@ private:
     ControlFile m_control;
     bool m_controlRead = false;
     bool m_progressOpen = false;
+    bool m_ftpFolderFailed = false;
     QString m_expectedSha256; // digest the file being downloaded must have
     QString m_lastError;     // last transport error text for Error()
     int m_lastErrorCode = 0; // and its number

@@ -55,6 +55,9 @@ QString makeSzdd(const QString &file)
 {
     if (!run("mscompress", {file}))
         return {};
+    // Some versions replace the last character by '_', others append it.
+    if (QFileInfo::exists(file + '_'))
+        return file + '_';
     QString compressed = file;
     compressed.chop(1);
     compressed += '_';

@@ -16,7 +16,7 @@ QByteArray readFile(const QString &path);
 bool writeVersionedProgram(const QString &path, const QString &version);
 // gcab -c cabinet members..., run in folder so that members keep their relative names.
 bool makeCabinet(const QString &cabinet, const QString &folder, const QStringList &members);
-// mscompress: compresses file into "<file minus last char>_" and returns that name.
+// mscompress: compresses file into "<file>_" (or "<file minus last char>_") and returns that name.
 QString makeSzdd(const QString &file);
 
 // A report as the component gives it to OnStatus, and the lines of a run.
