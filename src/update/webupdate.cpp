@@ -1438,7 +1438,14 @@ bool TWebUpdate::LaunchUpdater(const QString &program, const QStringList &argume
 
 void TWebUpdate::TerminateApplication()
 {
-    if (QCoreApplication::instance())
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    // A program with windows ends as closing them does, so each saves what it keeps; the update
+    // code itself knows no widget, hence the call by name.
+    if (app->metaObject()->indexOfMethod("closeAllWindows()") >= 0)
+        QMetaObject::invokeMethod(app, "closeAllWindows", Qt::QueuedConnection);
+    else
         QCoreApplication::quit();
 }
 
