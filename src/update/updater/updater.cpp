@@ -72,10 +72,11 @@ int Updater::run(const QStringList &args)
     const SpecialFolders folders = SpecialFolders::system();
     const QString documents = withSlash(toFileSystemPath(folders.doc));
     const QString handOver = documents + QStringLiteral("WUPDATE.INI");
-    QString logName = ProfileFile::fromFile(handOver).readString(QStringLiteral("CONFIG"), QStringLiteral("LOGFILENAME"),
-                                                                QStringLiteral("WUPDATE.LOG"));
+    QString logName = ProfileFile::fromFile(handOver).readString(
+        QStringLiteral("CONFIG"), QStringLiteral("LOGFILENAME"), QStringLiteral("WUPDATE.LOG"));
     QFile::remove(handOver);
-    if (!logName.contains(QLatin1Char('\\')) && !logName.contains(QLatin1Char('/')) && !logName.contains(QLatin1Char(':')))
+    if (!logName.contains(QLatin1Char('\\')) && !logName.contains(QLatin1Char('/')) &&
+        !logName.contains(QLatin1Char(':')))
         logName = documents + logName;
     QThread::msleep(500);
 
@@ -83,8 +84,8 @@ int Updater::run(const QStringList &args)
     m_programFolder = QDir::currentPath();
     m_log.write(QStringLiteral("UPD v2.0.4.0 started"));
     m_log.write(QStringLiteral("UPD current directory: ") + m_programFolder);
-    m_log.write(QStringLiteral("UPD waited from ") + timeText(waitStart) + QStringLiteral(" to ") + timeText(waitEnd)
-                + QStringLiteral(" for application close"));
+    m_log.write(QStringLiteral("UPD waited from ") + timeText(waitStart) + QStringLiteral(" to ") +
+                timeText(waitEnd) + QStringLiteral(" for application close"));
 
     const QString sourceFolder = withSlash(toFileSystemPath(args[4]));
     const QString targetFolder = withSlash(m_programFolder);
@@ -96,8 +97,8 @@ int Updater::run(const QStringList &args)
     return UpdaterOk;
 }
 
-void Updater::processComponent(const QString &name, const QString &sourceFolder, const QString &targetFolder,
-                               int infDepth)
+void Updater::processComponent(const QString &name, const QString &sourceFolder,
+                               const QString &targetFolder, int infDepth)
 {
     // Components come from the download folder and land in their target folder under their own
     // name, so a name must not reach anywhere else.
@@ -111,7 +112,8 @@ void Updater::processComponent(const QString &name, const QString &sourceFolder,
     else if (upper.endsWith(QStringLiteral(".INF")))
         processList(name, sourceFolder, infDepth);
     else if (upper.endsWith(QStringLiteral(".PAT")))
-        m_log.write(QStringLiteral("Upd patch ") + name + QStringLiteral(" not applied: no patch utility"));
+        m_log.write(QStringLiteral("Upd patch ") + name +
+                    QStringLiteral(" not applied: no patch utility"));
     else if (upper.endsWith(QStringLiteral(".CAB")))
         extractCabinetFile(name, sourceFolder, targetFolder);
     else if (upper.endsWith(QStringLiteral(".EXE")))
@@ -120,7 +122,8 @@ void Updater::processComponent(const QString &name, const QString &sourceFolder,
         expandFile(name, sourceFolder, targetFolder);
 }
 
-void Updater::copyNewFile(const QString &name, const QString &sourceFolder, const QString &targetFolder)
+void Updater::copyNewFile(const QString &name, const QString &sourceFolder,
+                          const QString &targetFolder)
 {
     const QString base = name.chopped(4);
     const QString fileName = toFileSystemPath(name);
@@ -136,7 +139,8 @@ void Updater::copyNewFile(const QString &name, const QString &sourceFolder, cons
     if (!QFileInfo(source).isFile())
         return;
     const QString target = targetFolder + toFileSystemPath(base);
-    m_log.write(QStringLiteral("Upd copying file : ") + sourceFolder + base + QStringLiteral("_NEW to ") + target);
+    m_log.write(QStringLiteral("Upd copying file : ") + sourceFolder + base +
+                QStringLiteral("_NEW to ") + target);
     if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !replaceFileWithCopy(target, source))
         m_log.write(QStringLiteral("Upd copy error ") + source + QLatin1Char(' ') + target);
 }
@@ -159,8 +163,8 @@ void Updater::processList(const QString &name, const QString &sourceFolder, int 
             break;
         const QString file = list.readString(section, fileKey).left(maxListValue);
         const QString target = list.readString(section, targetKey).left(maxListValue);
-        m_log.write(QStringLiteral("upd inf ") + QString::number(i) + QStringLiteral(" : ") + file + QLatin1Char(' ')
-                    + target);
+        m_log.write(QStringLiteral("upd inf ") + QString::number(i) + QStringLiteral(" : ") + file +
+                    QLatin1Char(' ') + target);
         bool refused = false;
         const QString folder = listTargetFolder(target, &refused);
         if (refused) {
@@ -178,7 +182,8 @@ QString Updater::listTargetFolder(const QString &target, bool *refused) const
         return {};
     const QString plain = toFileSystemPath(target);
     // Only a macro may lead out of the program folder, and nothing may climb out of where it leads.
-    const bool absolute = plain.startsWith(QLatin1Char('/')) || (plain.size() >= 2 && plain[1] == QLatin1Char(':'));
+    const bool absolute =
+        plain.startsWith(QLatin1Char('/')) || (plain.size() >= 2 && plain[1] == QLatin1Char(':'));
     SpecialFolders folders;
     folders.win = QStringLiteral("/");
     folders.sys = QStringLiteral("/usr/lib");
@@ -186,11 +191,13 @@ QString Updater::listTargetFolder(const QString &target, bool *refused) const
     folders.tmp = QDir::tempPath();
     folders.pf = qEnvironmentVariable("ProgramFiles");
     const QString expanded = expandPrefixes(target, [&folders](const QString &upperName) {
-        // The updater knows these five. Any other macro, or one whose folder is unknown here, stands
-        // for "." (the program folder) rather than for the root folder.
-        static const QStringList known = {QStringLiteral("WIN"), QStringLiteral("APP"), QStringLiteral("SYS"),
-                                          QStringLiteral("TMP"), QStringLiteral("PF")};
-        if (!known.contains(upperName) || macroFolder(upperName, folders).value_or(QString()).isEmpty())
+        // The updater knows these five. Any other macro, or one whose folder is unknown here,
+        // stands for "." (the program folder) rather than for the root folder.
+        static const QStringList known = {QStringLiteral("WIN"), QStringLiteral("APP"),
+                                          QStringLiteral("SYS"), QStringLiteral("TMP"),
+                                          QStringLiteral("PF")};
+        if (!known.contains(upperName) ||
+            macroFolder(upperName, folders).value_or(QString()).isEmpty())
             return QStringLiteral(".");
         return convertPrefix(upperName, folders);
     });
@@ -204,11 +211,13 @@ QString Updater::listTargetFolder(const QString &target, bool *refused) const
     return withSlash(QDir::cleanPath(folder));
 }
 
-void Updater::extractCabinetFile(const QString &name, const QString &sourceFolder, const QString &targetFolder)
+void Updater::extractCabinetFile(const QString &name, const QString &sourceFolder,
+                                 const QString &targetFolder)
 {
     m_log.write(QStringLiteral("Upd cab extract ") + name + QLatin1Char(' ') + targetFolder);
     const QString cabinet = sourceFolder + toFileSystemPath(name);
-    const ArchiveResult result = extractCabinet(cabinet, targetFolder.isEmpty() ? m_programFolder : targetFolder);
+    const ArchiveResult result =
+        extractCabinet(cabinet, targetFolder.isEmpty() ? m_programFolder : targetFolder);
     if (!result.ok) {
         m_log.write(QStringLiteral("Upd cabextract failed"));
         m_log.write(QStringLiteral("Upd cabextract error: ") + result.error);
@@ -220,7 +229,8 @@ void Updater::extractCabinetFile(const QString &name, const QString &sourceFolde
 
 void Updater::executeFile(const QString &name, const QString &sourceFolder)
 {
-    m_log.write(QStringLiteral("Upd execute ") + name + QLatin1Char(' ') + withSlash(m_programFolder));
+    m_log.write(QStringLiteral("Upd execute ") + name + QLatin1Char(' ') +
+                withSlash(m_programFolder));
     const QString program = sourceFolder + toFileSystemPath(name);
     QFile file(program);
     // A download arrives without the execute bit.
@@ -231,7 +241,8 @@ void Updater::executeFile(const QString &name, const QString &sourceFolder)
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start();
     if (!process.waitForStarted(-1)) {
-        m_log.write(QStringLiteral("Upd execute failed ") + name + QStringLiteral(": ") + process.errorString());
+        m_log.write(QStringLiteral("Upd execute failed ") + name + QStringLiteral(": ") +
+                    process.errorString());
         return;
     }
     process.waitForFinished(-1);
@@ -239,23 +250,29 @@ void Updater::executeFile(const QString &name, const QString &sourceFolder)
     QFile::remove(program);
 }
 
-void Updater::expandFile(const QString &name, const QString &sourceFolder, const QString &targetFolder)
+void Updater::expandFile(const QString &name, const QString &sourceFolder,
+                         const QString &targetFolder)
 {
     m_log.write(QStringLiteral("Upd lzexpand ") + name + QLatin1Char(' ') + targetFolder);
     const QString compressed = sourceFolder + toFileSystemPath(name);
     if (detectArchiveFormat(compressed) != ArchiveFormat::Szdd) {
         // A file that is not compressed is taken as it is, as the expansion service does.
         m_log.write(QStringLiteral("Upd lzexpand dest. filename ") + name);
-        if (!targetFolder.isEmpty() && !replaceFileWithCopy(targetFolder + toFileSystemPath(name), compressed))
-            m_log.write(QStringLiteral("Upd copy error ") + compressed + QLatin1Char(' ') + targetFolder + name);
+        if (!targetFolder.isEmpty() &&
+            !replaceFileWithCopy(targetFolder + toFileSystemPath(name), compressed))
+            m_log.write(QStringLiteral("Upd copy error ") + compressed + QLatin1Char(' ') +
+                        targetFolder + name);
         return;
     }
-    const ArchiveResult result = expandSzdd(compressed, targetFolder.isEmpty() ? sourceFolder : targetFolder);
+    const ArchiveResult result =
+        expandSzdd(compressed, targetFolder.isEmpty() ? sourceFolder : targetFolder);
     if (!result.ok || result.written.isEmpty()) {
-        m_log.write(QStringLiteral("Upd lzexpand failed ") + name + QStringLiteral(": ") + result.error);
+        m_log.write(QStringLiteral("Upd lzexpand failed ") + name + QStringLiteral(": ") +
+                    result.error);
         return;
     }
-    m_log.write(QStringLiteral("Upd lzexpand dest. filename ") + QFileInfo(result.written.first()).fileName());
+    m_log.write(QStringLiteral("Upd lzexpand dest. filename ") +
+                QFileInfo(result.written.first()).fileName());
     QFile::remove(compressed);
 }
 

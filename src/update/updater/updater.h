@@ -13,11 +13,12 @@ public:
     int run(const QStringList &args);
 
 private:
-    void processComponent(const QString &name, const QString &sourceFolder, const QString &targetFolder,
-                          int infDepth);
+    void processComponent(const QString &name, const QString &sourceFolder,
+                          const QString &targetFolder, int infDepth);
     void copyNewFile(const QString &name, const QString &sourceFolder, const QString &targetFolder);
     void processList(const QString &name, const QString &sourceFolder, int infDepth);
-    void extractCabinetFile(const QString &name, const QString &sourceFolder, const QString &targetFolder);
+    void extractCabinetFile(const QString &name, const QString &sourceFolder,
+                            const QString &targetFolder);
     void executeFile(const QString &name, const QString &sourceFolder);
     void expandFile(const QString &name, const QString &sourceFolder, const QString &targetFolder);
     void restartProgram(const QString &program, const QString &parameter);

@@ -14,15 +14,17 @@ QString updaterCommandLine(const UpdaterCall &call, const QString &currentFolder
     QString program = QStringLiteral("null");
     if (!call.program.isEmpty()) {
         // An absolute path stands as it is; a bare name lies in the current folder.
-        program = call.program.startsWith(QLatin1Char('/')) ? call.program
+        program = call.program.startsWith(QLatin1Char('/'))
+                      ? call.program
                       : currentFolder + QLatin1Char('/') + call.program;
         program = quotedWhenBlank(program);
     }
     // An empty parameter would shift the download folder into its place.
     const QString parameter = call.parameter.isEmpty() ? QStringLiteral(" ") : call.parameter;
-    return QString::number(call.processId) + (call.logging ? QStringLiteral(" L ") : QStringLiteral(" X "))
-           + program + QLatin1Char(' ') + quotedWhenBlank(parameter) + QStringLiteral(" \"")
-           + call.downloadFolder + QStringLiteral("\" ") + call.components;
+    return QString::number(call.processId) +
+           (call.logging ? QStringLiteral(" L ") : QStringLiteral(" X ")) + program +
+           QLatin1Char(' ') + quotedWhenBlank(parameter) + QStringLiteral(" \"") +
+           call.downloadFolder + QStringLiteral("\" ") + call.components;
 }
 
 QStringList splitCommandLine(const QString &commandLine)

@@ -17,7 +17,8 @@ void UpdaterLog::write(const QString &text) const
     // A log that cannot be written must not stop the update.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
-                         + QStringLiteral(" : [000] ") + text + QLatin1Char('\n');
+    const QString line =
+        QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) +
+        QStringLiteral(" : [000] ") + text + QLatin1Char('\n');
     file.write(line.toUtf8());
 }

@@ -64,8 +64,8 @@ protected:
     // Reads a control file whose application section is given.
     void readControl(const QByteArray &application)
     {
-        UpdaterSandbox::writeFile(box.root() + "/Orvex.INF", "[update]\r\nunconditional=1\r\n[application]\r\n"
-                                                                 + application);
+        UpdaterSandbox::writeFile(box.root() + "/Orvex.INF",
+                                  "[update]\r\nunconditional=1\r\n[application]\r\n" + application);
         ASSERT_EQ(update.GetControlFile(), 0);
     }
     QString programFolder() const { return QDir::currentPath(); }
@@ -83,19 +83,22 @@ const QString question = QStringLiteral("yesno:Shutdown application to update ex
 
 TEST_F(DoRestartTest, SilentRestartHandsOverToTheUpdaterAndEnds)
 {
-    readControl("appupdate=1\r\nappname=Orvex\r\nappcomps=Orvex_NEW parts.INF\r\nsilentrestart=1\r\n");
+    readControl(
+        "appupdate=1\r\nappname=Orvex\r\nappcomps=Orvex_NEW parts.INF\r\nsilentrestart=1\r\n");
     update.reports.clear();
     update.DoRestart();
 
     EXPECT_EQ(prompts.calls, QStringList());
     const QString updater = box.tempDir() + "/wusetup.exe";
-    const QString commandLine = pid() + " X \"" + programFolder() + "/Orvex\" \" \" \"" + box.tempDir()
-                                + "/\" Orvex_NEW parts.INF";
-    EXPECT_EQ(update.reports, (QStringList{"959 Restart app in directory : " + programFolder(), "958 Spawn " + commandLine}));
+    const QString commandLine = pid() + " X \"" + programFolder() + "/Orvex\" \" \" \"" +
+                                box.tempDir() + "/\" Orvex_NEW parts.INF";
+    EXPECT_EQ(update.reports, (QStringList{"959 Restart app in directory : " + programFolder(),
+                                           "958 Spawn " + commandLine}));
     EXPECT_EQ(update.launches, 1);
     EXPECT_EQ(update.launchedProgram, updater);
-    EXPECT_EQ(update.launchedArguments, (QStringList{pid(), "X", programFolder() + "/Orvex", " ", box.tempDir() + "/",
-                                                     "Orvex_NEW", "parts.INF"}));
+    EXPECT_EQ(update.launchedArguments,
+              (QStringList{pid(), "X", programFolder() + "/Orvex", " ", box.tempDir() + "/",
+                           "Orvex_NEW", "parts.INF"}));
     EXPECT_EQ(update.terminations, 1);
     EXPECT_EQ(UpdaterSandbox::readFile(box.documentsDir() + "/WUPDATE.INI"),
               "\xEF\xBB\xBF[CONFIG]\r\nLOGFILENAME=WUPDATE.LOG\r\n");
@@ -143,10 +146,13 @@ TEST_F(DoRestartTest, QuestionEventsAndCancel)
         update.DoRestart();
         EXPECT_EQ(prompts.calls, c.expectedCalls);
         EXPECT_EQ(update.launches, c.launched ? 1 : 0);
-        EXPECT_EQ(update.terminations, c.launched ? 1 : 0) << "a refused restart keeps the program running";
+        EXPECT_EQ(update.terminations, c.launched ? 1 : 0)
+            << "a refused restart keeps the program running";
         EXPECT_EQ(QFile::exists(box.documentsDir() + "/WUPDATE.INI"), c.launched);
         if (c.cancel) {
-            EXPECT_EQ(update.reports, (QStringList{"959 Restart app in directory : " + programFolder(), "964 WebUpdate process cancelled"}));
+            EXPECT_EQ(update.reports,
+                      (QStringList{"959 Restart app in directory : " + programFolder(),
+                                   "964 WebUpdate process cancelled"}));
         }
     }
 }
@@ -158,19 +164,34 @@ TEST_F(DoRestartTest, CommandLineFollowsTheSettings)
         QByteArray application;
         bool autoRestart;
         bool logging;
-        QString expectedTail;    // the command line after the process number
+        QString expectedTail;     // the command line after the process number
         QStringList expectedArgs; // the arguments after the process number
     };
     const QList<Case> cases = {
-        {"no restart", "appname=Orvex\r\nappcomps=Orvex_NEW\r\n", false, false, " X null \" \" \"TMP/\" Orvex_NEW",
+        {"no restart",
+         "appname=Orvex\r\nappcomps=Orvex_NEW\r\n",
+         false,
+         false,
+         " X null \" \" \"TMP/\" Orvex_NEW",
          {"X", "null", " ", "TMP/", "Orvex_NEW"}},
-        {"logging", "appname=Orvex\r\nappcomps=Orvex_NEW\r\n", true, true, " L \"APP/Orvex\" \" \" \"TMP/\" Orvex_NEW",
+        {"logging",
+         "appname=Orvex\r\nappcomps=Orvex_NEW\r\n",
+         true,
+         true,
+         " L \"APP/Orvex\" \" \" \"TMP/\" Orvex_NEW",
          {"L", "APP/Orvex", " ", "TMP/", "Orvex_NEW"}},
-        {"parameter with a blank", "appname=/opt/orvex/Orvex\r\nappparam=-a b\r\nappcomps=A_NEW B_NEW\r\n", true,
-         false, " X /opt/orvex/Orvex \"-a b\" \"TMP/\" A_NEW B_NEW",
+        {"parameter with a blank",
+         "appname=/opt/orvex/Orvex\r\nappparam=-a b\r\nappcomps=A_NEW B_NEW\r\n",
+         true,
+         false,
+         " X /opt/orvex/Orvex \"-a b\" \"TMP/\" A_NEW B_NEW",
          {"X", "/opt/orvex/Orvex", "-a b", "TMP/", "A_NEW", "B_NEW"}},
-        {"macro in the program name", "appname={APP}\\Orvex\r\nappparam=-x\r\nappcomps=Orvex_NEW\r\n", true, false,
-         " X \"APP/./Orvex\" -x \"TMP/\" Orvex_NEW", {"X", "APP/./Orvex", "-x", "TMP/", "Orvex_NEW"}},
+        {"macro in the program name",
+         "appname={APP}\\Orvex\r\nappparam=-x\r\nappcomps=Orvex_NEW\r\n",
+         true,
+         false,
+         " X \"APP/./Orvex\" -x \"TMP/\" Orvex_NEW",
+         {"X", "APP/./Orvex", "-x", "TMP/", "Orvex_NEW"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

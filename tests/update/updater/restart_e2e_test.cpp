@@ -40,7 +40,8 @@ public:
     explicit FolderWatch(const QStringList &folders) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         for (const QString &folder : folders)
-            m_folders.emplace(inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_MOVED_TO),
+            m_folders.emplace(inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+                                                IN_OPEN | IN_MOVED_TO),
                               folder);
         m_thread = std::thread([this] { run(); });
     }
@@ -52,8 +53,8 @@ public:
     }
 
     // The first event for folder/name with one of the mask bits, at or after the given time.
-    std::optional<Clock::time_point> first(const QString &folder, const QString &name, uint32_t mask,
-                                           Clock::time_point after = {}) const
+    std::optional<Clock::time_point> first(const QString &folder, const QString &name,
+                                           uint32_t mask, Clock::time_point after = {}) const
     {
         const std::lock_guard lock(m_mutex);
         for (const Event &e : m_events) {
@@ -76,7 +77,8 @@ private:
             for (ssize_t at = 0; at < n;) {
                 const auto *e = reinterpret_cast<const inotify_event *>(buffer + at);
                 const std::lock_guard lock(m_mutex);
-                m_events.push_back({m_folders[e->wd], e->len ? QFile::decodeName(e->name) : QString(), e->mask, now});
+                m_events.push_back({m_folders[e->wd],
+                                    e->len ? QFile::decodeName(e->name) : QString(), e->mask, now});
                 at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
             }
         }
@@ -95,7 +97,8 @@ QString runTool(const QString &program, const QStringList &args)
     QProcess process;
     process.start(program, args);
     process.waitForFinished(60000);
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), 0)
+        << program.toStdString() << ": " << process.readAllStandardError().toStdString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -111,20 +114,23 @@ TEST(UpdateRestart, TheProgramIsReplacedAndStartedAgain)
     const QString section = box.root() + "/section";
     runTool("objcopy", {"--dump-section", ".orvex_version=" + section, ORVEX_CLI_PATH});
     QByteArray fields = UpdaterSandbox::readFile(section);
-    const QString oldVersion = runTool(ORVEX_CLI_PATH, {"version", ORVEX_CLI_PATH}).section('\n', 0, 0).section(": ", 1);
+    const QString oldVersion =
+        runTool(ORVEX_CLI_PATH, {"version", ORVEX_CLI_PATH}).section('\n', 0, 0).section(": ", 1);
     ASSERT_FALSE(oldVersion.isEmpty());
     ASSERT_NE(oldVersion[0], QLatin1Char('9'));
     const QString newVersion = QLatin1Char('9') + oldVersion.mid(1);
     fields.replace(oldVersion.toLatin1(), newVersion.toLatin1());
     UpdaterSandbox::writeFile(section, fields);
-    runTool("objcopy", {"--update-section", ".orvex_version=" + section, ORVEX_CLI_PATH, server + "/orvex-cli_NEW"});
+    runTool("objcopy", {"--update-section", ".orvex_version=" + section, ORVEX_CLI_PATH,
+                        server + "/orvex-cli_NEW"});
 
     TestServer http(TestServer::Http, {"--root", server});
     ASSERT_TRUE(http.start()) << qPrintable(http.errorString());
-    UpdaterSandbox::writeFile(server + "/Orvex.INF",
-                              "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=orvex-cli\r\n"
-                              "appcomps=orvex-cli_NEW\r\nsilentrestart=1\r\n[files]\r\ncount=1\r\n[file1]\r\nurl="
-                                  + http.url("/files/orvex-cli_NEW").toUtf8() + "\r\n");
+    UpdaterSandbox::writeFile(
+        server + "/Orvex.INF",
+        "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=orvex-cli\r\n"
+        "appcomps=orvex-cli_NEW\r\nsilentrestart=1\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" +
+            http.url("/files/orvex-cli_NEW").toUtf8() + "\r\n");
 
     FolderWatch watch({prog, box.tempDir()});
     QProcess cli;
@@ -132,8 +138,8 @@ TEST(UpdateRestart, TheProgramIsReplacedAndStartedAgain)
     cli.setWorkingDirectory(box.root());
     cli.setStandardErrorFile(box.root() + "/cli-stderr.txt");
     cli.setStandardOutputFile(box.root() + "/cli-stdout.txt");
-    cli.start(prog + "/orvex-cli", {"update", "run", "--url", http.url("/files/Orvex.INF"), "--app-dir", prog, "--temp",
-                                    box.tempDir()});
+    cli.start(prog + "/orvex-cli", {"update", "run", "--url", http.url("/files/Orvex.INF"),
+                                    "--app-dir", prog, "--temp", box.tempDir()});
     ASSERT_TRUE(cli.waitForFinished(60000));
     EXPECT_EQ(cli.exitCode(), 0);
     EXPECT_TRUE(UpdaterSandbox::readFile(box.root() + "/cli-stdout.txt").contains("restart\t1\n"));
@@ -155,7 +161,8 @@ TEST(UpdateRestart, TheProgramIsReplacedAndStartedAgain)
 
     // The restart began when the program wrote out its updater.
     if (const auto handOver = watch.first(box.tempDir(), "wusetup.ex_", IN_MOVED_TO)) {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*restarted - *handOver).count();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(*restarted - *handOver).count();
         std::cout << "from writing the updater to the restarted program's start: " << ms << " ms\n";
     }
 }

@@ -39,7 +39,8 @@ int UpdaterSandbox::runUpdater(const QStringList &args) const
 
 QStringList UpdaterSandbox::logLines(const QString &name) const
 {
-    static const QRegularExpression stamp(QStringLiteral(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d(:\d{3})?)"));
+    static const QRegularExpression stamp(
+        QStringLiteral(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d(:\d{3})?)"));
     QString text = QString::fromUtf8(readFile(documentsDir() + QLatin1Char('/') + name));
     text.replace(stamp, QStringLiteral("T"));
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);

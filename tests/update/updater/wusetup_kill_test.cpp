@@ -37,7 +37,8 @@ TEST(WusetupKill, TargetIsAlwaysWholeOldOrWholeNew)
         UpdaterSandbox::writeFile(box.downloadDir() + "/big.bin_NEW", newBytes);
     };
     auto args = [&](const UpdaterSandbox &box) {
-        return QStringList{QString::number(pid), "X", "null", " ", box.downloadDir(), "big.bin_NEW"};
+        return QStringList{QString::number(pid), "X",          "null", " ",
+                           box.downloadDir(),    "big.bin_NEW"};
     };
 
     // One undisturbed run tells how long a whole run takes on this machine.
@@ -74,7 +75,8 @@ TEST(WusetupKill, TargetIsAlwaysWholeOldOrWholeNew)
             updater->start(WUSETUP_PATH, args(*boxes[i]));
             ASSERT_TRUE(updater->waitForStarted());
             updaters.push_back(std::move(updater));
-            std::uniform_int_distribution<qint64> moment(std::max<qint64>(0, centre - 60), centre + 60);
+            std::uniform_int_distribution<qint64> moment(std::max<qint64>(0, centre - 60),
+                                                         centre + 60);
             schedule.emplace_back(started + moment(random), i);
         }
         std::sort(schedule.begin(), schedule.end());
@@ -97,15 +99,15 @@ TEST(WusetupKill, TargetIsAlwaysWholeOldOrWholeNew)
             else if (target == newBytes)
                 ++roundNew;
             else
-                FAIL() << "run " << done + i << ": the target is neither the old nor the new file (" << target.size()
-                       << " bytes)";
+                FAIL() << "run " << done + i << ": the target is neither the old nor the new file ("
+                       << target.size() << " bytes)";
         }
         sawOld += roundOld;
         sawNew += roundNew;
         centre += 20 * (roundOld - roundNew) / parallel;
     }
-    std::cout << "killed " << runs << " runs: old file " << sawOld << ", new file " << sawNew << ", "
-              << midReplacement << " of them during the replacement\n";
+    std::cout << "killed " << runs << " runs: old file " << sawOld << ", new file " << sawNew
+              << ", " << midReplacement << " of them during the replacement\n";
 }
 
 } // namespace

@@ -21,7 +21,8 @@ void runTool(const QString &folder, const QString &program, const QStringList &a
     process.setWorkingDirectory(folder);
     process.start(program, args);
     ASSERT_TRUE(process.waitForFinished(30000)) << program.toStdString();
-    ASSERT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    ASSERT_EQ(process.exitCode(), 0)
+        << program.toStdString() << ": " << process.readAllStandardError().toStdString();
 }
 
 QString canonical(const QString &path)
@@ -46,11 +47,13 @@ void prepareEveryKind(const UpdaterSandbox &box)
     const QString dl = box.downloadDir() + QLatin1Char('/');
     const QString prog = box.programDir() + QLatin1Char('/');
     UpdaterSandbox::writeFile(prog + "app.bin", "old app");
-    QFile::setPermissions(prog + "app.bin", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(prog + "app.bin",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     UpdaterSandbox::writeFile(dl + "app.bin_NEW", "new app");
 
-    UpdaterSandbox::writeFile(dl + "parts.INF", "[FILES]\r\nCOUNT=2\r\nFILE1=plugin.so_NEW\r\nTARGET1={TMP}\\plugins\r\n"
-                                                "FILE2=notes.txt_NEW\r\nTARGET2=docs\r\n");
+    UpdaterSandbox::writeFile(
+        dl + "parts.INF", "[FILES]\r\nCOUNT=2\r\nFILE1=plugin.so_NEW\r\nTARGET1={TMP}\\plugins\r\n"
+                          "FILE2=notes.txt_NEW\r\nTARGET2=docs\r\n");
     UpdaterSandbox::writeFile(dl + "plugin.so_NEW", "plugin");
     UpdaterSandbox::writeFile(dl + "notes.txt_NEW", "notes");
 
@@ -60,7 +63,8 @@ void prepareEveryKind(const UpdaterSandbox &box)
     runTool(cab, "gcab", {"-c", dl + "data.CAB", "one.txt", "sub/two.txt"});
     UpdaterSandbox::writeFile(prog + "data.CAB", "not the download");
 
-    UpdaterSandbox::writeFile(box.root() + "/szdd/readme.txt", QByteArray("read me, read me\n").repeated(50));
+    UpdaterSandbox::writeFile(box.root() + "/szdd/readme.txt",
+                              QByteArray("read me, read me\n").repeated(50));
     runTool(box.root() + "/szdd", "mscompress", {"readme.txt"});
     QFile::rename(box.root() + "/szdd/readme.txt_", dl + "readme.txt_");
 
@@ -70,7 +74,8 @@ void prepareEveryKind(const UpdaterSandbox &box)
     UpdaterSandbox::writeFile(dl + "fix.PAT", "patch");
 }
 
-const QStringList everyKind = {"app.bin_NEW", "parts.INF", "data.CAB", "readme.txt_", "setup.EXE", "fix.PAT"};
+const QStringList everyKind = {"app.bin_NEW", "parts.INF", "data.CAB",
+                               "readme.txt_", "setup.EXE", "fix.PAT"};
 
 TEST(Wusetup, WaitsUntilTheProgramHasEnded)
 {
@@ -87,7 +92,8 @@ TEST(Wusetup, WaitsUntilTheProgramHasEnded)
     QProcess updater;
     updater.setWorkingDirectory(box.programDir());
     updater.setProcessEnvironment(box.environment());
-    updater.start(WUSETUP_PATH, {QString::number(program.processId()), "X", "null", " ", box.downloadDir(), "app.bin_NEW"});
+    updater.start(WUSETUP_PATH, {QString::number(program.processId()), "X", "null", " ",
+                                 box.downloadDir(), "app.bin_NEW"});
     ASSERT_TRUE(updater.waitForStarted());
     // Well past the updater's own pause: an updater that did not wait would have installed by now.
     EXPECT_FALSE(updater.waitForFinished(1500));
@@ -104,22 +110,26 @@ TEST(Wusetup, EveryComponentKindLandsWhereItShouldAndIsLogged)
 {
     UpdaterSandbox box;
     prepareEveryKind(box);
-    UpdaterSandbox::writeFile(box.documentsDir() + "/WUPDATE.INI", "[CONFIG]\r\nLOGFILENAME=update-run.log\r\n");
+    UpdaterSandbox::writeFile(box.documentsDir() + "/WUPDATE.INI",
+                              "[CONFIG]\r\nLOGFILENAME=update-run.log\r\n");
 
-    ASSERT_EQ(box.runUpdater(QStringList{QString::number(endedProcessId()), "L", "null", " ", box.downloadDir()}
-                             + everyKind),
+    ASSERT_EQ(box.runUpdater(QStringList{QString::number(endedProcessId()), "L", "null", " ",
+                                         box.downloadDir()} +
+                             everyKind),
               0);
 
     const QString prog = canonical(box.programDir());
     const QString dl = box.downloadDir();
     const QString tmp = canonical(box.tempDir());
     EXPECT_EQ(UpdaterSandbox::readFile(prog + "/app.bin"), "new app");
-    EXPECT_TRUE(QFileInfo(prog + "/app.bin").isExecutable()) << "a replaced program keeps its permission bits";
+    EXPECT_TRUE(QFileInfo(prog + "/app.bin").isExecutable())
+        << "a replaced program keeps its permission bits";
     EXPECT_EQ(UpdaterSandbox::readFile(tmp + "/plugins/plugin.so"), "plugin");
     EXPECT_EQ(UpdaterSandbox::readFile(prog + "/docs/notes.txt"), "notes");
     EXPECT_EQ(UpdaterSandbox::readFile(prog + "/one.txt"), "one");
     EXPECT_EQ(UpdaterSandbox::readFile(prog + "/sub/two.txt"), "two");
-    EXPECT_EQ(UpdaterSandbox::readFile(prog + "/readme.txt"), QByteArray("read me, read me\n").repeated(50));
+    EXPECT_EQ(UpdaterSandbox::readFile(prog + "/readme.txt"),
+              QByteArray("read me, read me\n").repeated(50));
     EXPECT_EQ(box.recordedStarts(), QStringList{"setup.EXE"});
     EXPECT_NE(UpdaterSandbox::readFile(box.recordPath()).indexOf("cwd " + prog.toUtf8() + "\n"), -1)
         << "a component program runs in the program folder";
@@ -133,7 +143,8 @@ TEST(Wusetup, EveryComponentKindLandsWhereItShouldAndIsLogged)
     EXPECT_TRUE(QFile::exists(dl + "/fix.PAT"));
     EXPECT_FALSE(QFile::exists(prog + "/fix"));
 
-    EXPECT_FALSE(QFile::exists(box.documentsDir() + "/WUPDATE.INI")) << "the hand-over file is deleted";
+    EXPECT_FALSE(QFile::exists(box.documentsDir() + "/WUPDATE.INI"))
+        << "the hand-over file is deleted";
     EXPECT_FALSE(QFile::exists(box.documentsDir() + "/WUPDATE.LOG"));
     const QStringList expected = {
         "T : [000] UPD v2.0.4.0 started",
@@ -158,8 +169,9 @@ TEST(Wusetup, WithoutLoggingWritesNoLog)
 {
     UpdaterSandbox box;
     prepareEveryKind(box);
-    ASSERT_EQ(box.runUpdater(QStringList{QString::number(endedProcessId()), "X", "null", " ", box.downloadDir()}
-                             + everyKind),
+    ASSERT_EQ(box.runUpdater(QStringList{QString::number(endedProcessId()), "X", "null", " ",
+                                         box.downloadDir()} +
+                             everyKind),
               0);
     EXPECT_EQ(UpdaterSandbox::readFile(box.programDir() + "/app.bin"), "new app");
     EXPECT_EQ(QDir(box.documentsDir()).entryList(QDir::Files), QStringList());
@@ -185,7 +197,8 @@ TEST(Wusetup, ArgumentsThatDoNotNameAProcessInstallNothing)
         UpdaterSandbox box;
         UpdaterSandbox::writeFile(box.programDir() + "/app.bin", "old");
         UpdaterSandbox::writeFile(box.downloadDir() + "/app.bin_NEW", "new");
-        UpdaterSandbox::writeFile(box.documentsDir() + "/WUPDATE.INI", "[CONFIG]\r\nLOGFILENAME=x.log\r\n");
+        UpdaterSandbox::writeFile(box.documentsDir() + "/WUPDATE.INI",
+                                  "[CONFIG]\r\nLOGFILENAME=x.log\r\n");
         QStringList withFolder = args;
         withFolder.replaceInStrings(QStringLiteral("DL"), box.downloadDir());
         EXPECT_EQ(box.runUpdater(withFolder), 2);
@@ -222,7 +235,8 @@ TEST(Wusetup, StartsTheProgramAgainWithItsParameterAsOneArgument)
         call.program.replace(QLatin1Char('@'), box.programDir());
         call.parameter = c.parameter;
         call.downloadFolder = box.downloadDir();
-        const QStringList args = splitCommandLine(updaterCommandLine(call, canonical(box.programDir())));
+        const QStringList args =
+            splitCommandLine(updaterCommandLine(call, canonical(box.programDir())));
         ASSERT_EQ(args.size(), 5);
         ASSERT_EQ(args[3], c.parameter);
         ASSERT_EQ(box.runUpdater(args), 0);
@@ -249,16 +263,20 @@ TEST(Wusetup, CommandLineTextAsTheProgramBuildsIt)
     call.processId = 4242;
     call.downloadFolder = "/tmp/";
     call.components = "Orvex_NEW parts.INF";
-    EXPECT_EQ(updaterCommandLine(call, "/opt/orvex"), "4242 X null \" \" \"/tmp/\" Orvex_NEW parts.INF");
+    EXPECT_EQ(updaterCommandLine(call, "/opt/orvex"),
+              "4242 X null \" \" \"/tmp/\" Orvex_NEW parts.INF");
     call.logging = true;
     call.program = "Orvex";
     call.parameter = "-x";
-    EXPECT_EQ(updaterCommandLine(call, "/opt/orvex"), "4242 L /opt/orvex/Orvex -x \"/tmp/\" Orvex_NEW parts.INF");
+    EXPECT_EQ(updaterCommandLine(call, "/opt/orvex"),
+              "4242 L /opt/orvex/Orvex -x \"/tmp/\" Orvex_NEW parts.INF");
     call.program = "/opt/my orvex/Orvex";
     call.parameter = "a b";
-    EXPECT_EQ(updaterCommandLine(call, "/x"), "4242 L \"/opt/my orvex/Orvex\" \"a b\" \"/tmp/\" Orvex_NEW parts.INF");
+    EXPECT_EQ(updaterCommandLine(call, "/x"),
+              "4242 L \"/opt/my orvex/Orvex\" \"a b\" \"/tmp/\" Orvex_NEW parts.INF");
     EXPECT_EQ(splitCommandLine(updaterCommandLine(call, "/x")),
-              (QStringList{"4242", "L", "/opt/my orvex/Orvex", "a b", "/tmp/", "Orvex_NEW", "parts.INF"}));
+              (QStringList{"4242", "L", "/opt/my orvex/Orvex", "a b", "/tmp/", "Orvex_NEW",
+                           "parts.INF"}));
 }
 
 TEST(Wusetup, NamesAndTargetsThatLeaveTheirFolderAreRefused)
@@ -267,15 +285,19 @@ TEST(Wusetup, NamesAndTargetsThatLeaveTheirFolderAreRefused)
     const QString dl = box.downloadDir();
     UpdaterSandbox::writeFile(box.root() + "/escape.txt_NEW", "escaped");
     UpdaterSandbox::writeFile(dl + "/ok.txt_NEW", "ok");
-    UpdaterSandbox::writeFile(dl + "/evil.INF", "[FILES]\r\nCOUNT=5\r\nFILE1=ok.txt_NEW\r\nTARGET1=..\\outside\r\n"
-                                                "FILE2=ok.txt_NEW\r\nTARGET2=" + box.root().toUtf8() + "/abs\r\n"
-                                                "FILE3=ok.txt_NEW\r\nTARGET3={APP}\\..\\..\\up\r\n"
-                                                "FILE4=..\\escape.txt_NEW\r\nTARGET4=docs\r\n"
-                                                "FILE5=evil.INF\r\nTARGET5=docs\r\n");
+    UpdaterSandbox::writeFile(dl + "/evil.INF",
+                              "[FILES]\r\nCOUNT=5\r\nFILE1=ok.txt_NEW\r\nTARGET1=..\\outside\r\n"
+                              "FILE2=ok.txt_NEW\r\nTARGET2=" +
+                                  box.root().toUtf8() +
+                                  "/abs\r\n"
+                                  "FILE3=ok.txt_NEW\r\nTARGET3={APP}\\..\\..\\up\r\n"
+                                  "FILE4=..\\escape.txt_NEW\r\nTARGET4=docs\r\n"
+                                  "FILE5=evil.INF\r\nTARGET5=docs\r\n");
     const QStringList before = filesBelow(box.root());
 
-    ASSERT_EQ(box.runUpdater({QString::number(endedProcessId()), "L", "null", " ", dl, "../escape.txt_NEW",
-                              box.root() + "/escape.txt_NEW", "sub/../../escape.txt_NEW", "evil.INF"}),
+    ASSERT_EQ(box.runUpdater({QString::number(endedProcessId()), "L", "null", " ", dl,
+                              "../escape.txt_NEW", box.root() + "/escape.txt_NEW",
+                              "sub/../../escape.txt_NEW", "evil.INF"}),
               0);
 
     QStringList after = before;
