@@ -316,6 +316,11 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
             if ((!options.user.isEmpty() || !options.password.isEmpty()) &&
                 sameServer(current, original))
                 addHeader(basicAuthorization(options.user, options.password));
+            if (options.postBody) {
+                addHeader("Content-Type: " + options.postContentType);
+                curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(options.postBody->size()));
+                curl_easy_setopt(h, CURLOPT_POSTFIELDS, options.postBody->constData());
+            }
             curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
         } else if (currentScheme == QLatin1String("ftp")) {
             if (!options.user.isEmpty() && !options.password.isEmpty()) {

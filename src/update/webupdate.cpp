@@ -8,6 +8,7 @@
 #include "filereplace.h"
 #include "filesink.h"
 #include "filesystempath.h"
+#include "memorysink.h"
 #include "networkroute.h"
 #include "orvexerror.h"
 #include "profilefile.h"
@@ -282,7 +283,12 @@ QString TWebUpdate::MakeProxyUrl(const QString &url, const QString &user, const 
 
 bool TWebUpdate::SystemHasConnection() const
 {
-    return hasDefaultRoute();
+    // Without the kernel's route tables the question cannot be asked: count as connected.
+    const QString ipv4 = QStringLiteral("/proc/net/route");
+    const QString ipv6 = QStringLiteral("/proc/net/ipv6_route");
+    if (!QFileInfo(ipv4).isReadable() && !QFileInfo(ipv6).isReadable())
+        return true;
+    return hasDefaultRoute(ipv4, ipv6);
 }
 
 bool TWebUpdate::Connected()
@@ -329,6 +335,7 @@ int TWebUpdate::StartConnection()
 
 int TWebUpdate::FTPConnect()
 {
+    m_ftpConnected = false;
     FFTPDirSet = false;
     m_ftpFolderFailed = false;
     ReportStatus(923, Host, 3, 0);
@@ -352,15 +359,21 @@ int TWebUpdate::FTPConnect()
         m_lastErrorCode = int(result.error);
         return -1;
     }
-    FSessionOpen = true;
-    FInProgress = true;
+    m_ftpConnected = true;
     return 0;
+}
+
+bool TWebUpdate::hasConnection() const
+{
+    if (UpdateType == fileUpdate)
+        return true;
+    return FSessionOpen && (UpdateType != ftpUpdate || m_ftpConnected);
 }
 
 int TWebUpdate::StopConnection()
 {
     if (UpdateType != fileUpdate) {
-        if (UpdateType == ftpUpdate && FSessionOpen)
+        if (UpdateType == ftpUpdate && m_ftpConnected)
             ReportStatus(954, {}, 3, 0);
         ReportStatus(949, {}, 3, 0);
         if (FDialed && (UpdateConnect == wucConnectPromptHangup || UpdateConnect == wucConnectSilentHangup)) {
@@ -370,6 +383,7 @@ int TWebUpdate::StopConnection()
         ReportStatus(949, {}, 3, 0);
     }
     FSessionOpen = false;
+    m_ftpConnected = false;
     if (!FControlFileName.isEmpty()) {
         QFile::remove(fs(FControlFileName));
         FControlFileName.clear();
@@ -1002,7 +1016,30 @@ void TWebUpdate::postUpdateInfo()
     PostUpdateInfo.FPostResult.clear();
     if (PostUpdateInfo.Server.isEmpty() || PostUpdateInfo.Action.isEmpty())
         return;
-    // TODO post
+    QString action = PostUpdateInfo.Action;
+    if (!action.startsWith(QLatin1Char('/')))
+        action.prepend(QLatin1Char('/'));
+    FetchOptions options;
+    options.userAgent = Agent;
+    options.proxy = Proxy;
+    options.verifyCertificates = CertCheck == ccEnable;
+    options.connectTimeoutMs = TimeOut;
+    options.receiveTimeoutMs = ReceiveTimeOut;
+    options.postBody = PostUpdateInfo.Data;
+    MemorySink reply;
+    const FetchResult result =
+        fetchUrl(QStringLiteral("http://") + PostUpdateInfo.Server
+                     + (PostUpdateInfo.Server.contains(QLatin1Char(':')) ? QString() : QStringLiteral(":80")) + action,
+                 reply, options);
+    if (result.error == FetchError::Connect || result.error == FetchError::BadUrl) {
+        ReportStatus(951, {}, 16, 5);
+        return;
+    }
+    if (!result.ok() && result.received == 0) {
+        ReportStatus(952, {}, 17, 5);
+        return;
+    }
+    PostUpdateInfo.FPostResult = reply.data();
 }
 
 bool TWebUpdate::ExtractPatcher()
@@ -1188,7 +1225,9 @@ int TWebUpdate::GetFileUpdates()
             const bool keep = KeepIntermediateFiles;
             if (detectArchiveFormat(fs(current)) == ArchiveFormat::Szdd) {
                 const ArchiveResult expanded = expandSzdd(fs(current));
-                if (expanded.ok && !keep)
+                if (!expanded.ok)
+                    AddToLog(QStringLiteral("Unable to expand file ") + current + QStringLiteral(" : ") + expanded.error);
+                else if (!keep)
                     QFile::remove(fs(current));
             }
         }
@@ -1232,7 +1271,7 @@ bool TWebUpdate::NewVersionAvailable(bool InitPath)
     if (UpdateType == ftpUpdate && FTPConnect() == -1)
         Error();
     bool answer = false;
-    if ((FSessionOpen || UpdateType == fileUpdate) && GetControlFile() == 0) {
+    if (hasConnection() && GetControlFile() == 0) {
         const int r = DoVersionCheck();
         if (r == 8) {
             if (GetFileDetails() > 0)
@@ -1259,7 +1298,7 @@ std::optional<QStringList> TWebUpdate::NewWhatsNew(bool ShowDialog)
     if (UpdateType == ftpUpdate && FTPConnect() == -1)
         Error();
     std::optional<QStringList> result;
-    if ((FSessionOpen || UpdateType == fileUpdate) && GetControlFile() == 0 && DoVersionCheck() != 7) {
+    if (hasConnection() && GetControlFile() == 0 && DoVersionCheck() != 7) {
         if (const auto stream = GetWhatsNewStream()) {
             if (!stream->isEmpty() && !isRtf(*stream)) {
                 QStringList lines = textLines(*stream);
@@ -1349,7 +1388,7 @@ bool TWebUpdate::DoUpdate(bool InitPath)
     if (UpdateType == ftpUpdate && FTPConnect() == -1)
         Error();
     bool succeeded = false;
-    if ((FSessionOpen || UpdateType == fileUpdate) && GetControlFile() == 0) {
+    if (hasConnection() && GetControlFile() == 0) {
         const bool wanted = ForceUpdate || DoVersionCheck() != 7;
         if (wanted && HandleActions() == 0) {
             int dialogs = 0;
@@ -1359,20 +1398,17 @@ bool TWebUpdate::DoUpdate(bool InitPath)
                 if (const auto eula = GetEULAStream())
                     dialogs = ShowEULADialog(*eula);
             }
-            if (dialogs == 0 && GetFileDetails() > 0) {
-                bool failed = false;
-                if (ProcessFileDetails() == 0) {
-                    if (ShowDownloadProgress && m_prompts) {
-                        m_prompts->openProgress();
-                        m_progressOpen = true;
-                    }
-                    failed = GetFileUpdates() != 0;
-                    if (m_progressOpen) {
-                        m_prompts->closeProgress();
-                        m_progressOpen = false;
-                    }
-                    failed = UpdateActions() != 0 || failed;
+            if (dialogs == 0 && GetFileDetails() > 0 && ProcessFileDetails() == 0) {
+                if (ShowDownloadProgress && m_prompts) {
+                    m_prompts->openProgress();
+                    m_progressOpen = true;
                 }
+                bool failed = GetFileUpdates() != 0;
+                if (m_progressOpen) {
+                    m_prompts->closeProgress();
+                    m_progressOpen = false;
+                }
+                failed = UpdateActions() != 0 || failed;
                 StopConnection();
                 if (!failed && !FCancelled) {
                     succeeded = true;

@@ -254,6 +254,8 @@ protected:
     virtual QString GetControlFileURL();
 
 private:
+    // A session is open (and, for FTP, the server answered), or files come from a folder.
+    bool hasConnection() const;
     bool downloadTo(const QString &url, const QString &targetDir, bool forControlFile);
     bool copyUpdateFile(const QString &source, const QString &target);
     bool replaceTarget(const QString &temp, const QString &target);
@@ -276,6 +278,7 @@ private:
     bool m_controlRead = false;
     bool m_progressOpen = false;
     bool m_ftpFolderFailed = false;
+    bool m_ftpConnected = false;
     QString m_expectedSha256; // digest the file being downloaded must have
     QString m_lastError;     // last transport error text for Error()
     int m_lastErrorCode = 0; // and its number
