@@ -117,7 +117,7 @@ void Updater::processComponent(const QString &name, const QString &sourceFolder,
     else if (upper.endsWith(QStringLiteral(".CAB")))
         extractCabinetFile(name, sourceFolder, targetFolder);
     else if (upper.endsWith(QStringLiteral(".EXE")))
-        executeFile(name, sourceFolder);
+        executeFile(name, sourceFolder, targetFolder);
     else
         expandFile(name, sourceFolder, targetFolder);
 }
@@ -227,10 +227,11 @@ void Updater::extractCabinetFile(const QString &name, const QString &sourceFolde
     QFile::remove(cabinet);
 }
 
-void Updater::executeFile(const QString &name, const QString &sourceFolder)
+void Updater::executeFile(const QString &name, const QString &sourceFolder,
+                          const QString &targetFolder)
 {
-    m_log.write(QStringLiteral("Upd execute ") + name + QLatin1Char(' ') +
-                withSlash(m_programFolder));
+    // The program runs in the program folder wherever a list meant it to go.
+    m_log.write(QStringLiteral("Upd execute ") + name + QLatin1Char(' ') + targetFolder);
     const QString program = sourceFolder + toFileSystemPath(name);
     QFile file(program);
     // A download arrives without the execute bit.
@@ -259,7 +260,8 @@ void Updater::expandFile(const QString &name, const QString &sourceFolder,
         // A file that is not compressed is taken as it is, as the expansion service does.
         m_log.write(QStringLiteral("Upd lzexpand dest. filename ") + name);
         if (!targetFolder.isEmpty() &&
-            !replaceFileWithCopy(targetFolder + toFileSystemPath(name), compressed))
+            (!QDir().mkpath(targetFolder) ||
+             !replaceFileWithCopy(targetFolder + toFileSystemPath(name), compressed)))
             m_log.write(QStringLiteral("Upd copy error ") + compressed + QLatin1Char(' ') +
                         targetFolder + name);
         return;

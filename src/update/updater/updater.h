@@ -19,7 +19,7 @@ private:
     void processList(const QString &name, const QString &sourceFolder, int infDepth);
     void extractCabinetFile(const QString &name, const QString &sourceFolder,
                             const QString &targetFolder);
-    void executeFile(const QString &name, const QString &sourceFolder);
+    void executeFile(const QString &name, const QString &sourceFolder, const QString &targetFolder);
     void expandFile(const QString &name, const QString &sourceFolder, const QString &targetFolder);
     void restartProgram(const QString &program, const QString &parameter);
 

@@ -112,7 +112,9 @@ TEST(UpdateRestart, TheProgramIsReplacedAndStartedAgain)
 
     // The update: the same program with a higher version in its version section.
     const QString section = box.root() + "/section";
-    runTool("objcopy", {"--dump-section", ".orvex_version=" + section, ORVEX_CLI_PATH});
+    // objcopy writes a file back even when it only dumps, so it reads the copy and writes aside.
+    runTool("objcopy", {"--dump-section", ".orvex_version=" + section, prog + "/orvex-cli",
+                        box.root() + "/scratch"});
     QByteArray fields = UpdaterSandbox::readFile(section);
     const QString oldVersion =
         runTool(ORVEX_CLI_PATH, {"version", ORVEX_CLI_PATH}).section('\n', 0, 0).section(": ", 1);
@@ -121,7 +123,7 @@ TEST(UpdateRestart, TheProgramIsReplacedAndStartedAgain)
     const QString newVersion = QLatin1Char('9') + oldVersion.mid(1);
     fields.replace(oldVersion.toLatin1(), newVersion.toLatin1());
     UpdaterSandbox::writeFile(section, fields);
-    runTool("objcopy", {"--update-section", ".orvex_version=" + section, ORVEX_CLI_PATH,
+    runTool("objcopy", {"--update-section", ".orvex_version=" + section, prog + "/orvex-cli",
                         server + "/orvex-cli_NEW"});
 
     TestServer http(TestServer::Http, {"--root", server});
