@@ -1,6 +1,7 @@
 #include "cabinet.h"
 
 #include "archivename.h"
+#include "mspacksystem.h"
 #include "stagedfile.h"
 
 #include <QDateTime>
@@ -61,7 +62,7 @@ ArchiveResult extractCabinet(const QString &cabinet, const QString &targetFolder
 {
     ArchiveResult result;
     std::unique_ptr<mscab_decompressor, CabDecompressorDeleter> cabd(
-        mspack_create_cab_decompressor(nullptr));
+        mspack_create_cab_decompressor(quietMspackSystem()));
     if (!cabd) {
         result.error = QStringLiteral("The cabinet library is not available");
         return result;

@@ -1,6 +1,7 @@
 #include "szdd.h"
 
 #include "archivename.h"
+#include "mspacksystem.h"
 #include "stagedfile.h"
 
 #include <QDir>
@@ -83,7 +84,7 @@ ArchiveResult expandSzdd(const QString &file, const QString &targetFolder,
         result.error = QStringLiteral("Cannot create folder %1").arg(folder);
         return result;
     }
-    SzddDecompressor szddd(mspack_create_szdd_decompressor(nullptr));
+    SzddDecompressor szddd(mspack_create_szdd_decompressor(quietMspackSystem()));
     if (!szddd) {
         result.error = QStringLiteral("The expansion library is not available");
         return result;
