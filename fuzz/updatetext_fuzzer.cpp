@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const QStringList parts = text.split(QLatin1Char('\n'));
 
     const FileVersion version = ParseVersion(parts.value(0));
@@ -32,9 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     folders.tmp = QStringLiteral("{TMP}");
     folders.lad = QStringLiteral("/lad");
     (void)expandPrefixes(parts.value(6, text), [&](const QString &name) {
-        if (name == QLatin1String("LAD") || name == QLatin1String("WIN") || name == QLatin1String("SYS")
-            || name == QLatin1String("APP") || name == QLatin1String("TMP") || name == QLatin1String("DOC")
-            || name == QLatin1String("PF"))
+        if (name == QLatin1String("LAD") || name == QLatin1String("WIN") ||
+            name == QLatin1String("SYS") || name == QLatin1String("APP") ||
+            name == QLatin1String("TMP") || name == QLatin1String("DOC") ||
+            name == QLatin1String("PF"))
             return convertPrefix(name, folders);
         return QStringLiteral(".");
     });

@@ -25,7 +25,8 @@ QString ConsoleUpdatePrompts::answerText() const
 
 void ConsoleUpdatePrompts::showMessage(const QString &text, BoxKind kind)
 {
-    m_write((kind == BoxKind::Error ? QStringLiteral("error: ") : QStringLiteral("message: ")) + oneLine(text));
+    m_write((kind == BoxKind::Error ? QStringLiteral("error: ") : QStringLiteral("message: ")) +
+            oneLine(text));
 }
 
 bool ConsoleUpdatePrompts::askYesNo(const QString &text, BoxKind)
@@ -48,14 +49,15 @@ void ConsoleUpdatePrompts::showHtmlDialog(const QString &url)
 
 bool ConsoleUpdatePrompts::showWhatsNew(const WhatsNewDialog &dialog)
 {
-    m_write(QStringLiteral("question: ") + oneLine(dialog.caption) + QStringLiteral(" (") + QString::number(dialog.text.size())
-            + QStringLiteral(" bytes) -> ") + answerText());
+    m_write(QStringLiteral("question: ") + oneLine(dialog.caption) + QStringLiteral(" (") +
+            QString::number(dialog.text.size()) + QStringLiteral(" bytes) -> ") + answerText());
     return m_answer;
 }
 
 bool ConsoleUpdatePrompts::showLicence(const LicenceDialog &dialog)
 {
-    m_write(QStringLiteral("question: ") + oneLine(dialog.caption) + QStringLiteral(" (") + QString::number(dialog.text.size())
-            + QStringLiteral(" bytes) -> ") + (m_answer ? dialog.acceptButton : dialog.notAcceptButton));
+    m_write(QStringLiteral("question: ") + oneLine(dialog.caption) + QStringLiteral(" (") +
+            QString::number(dialog.text.size()) + QStringLiteral(" bytes) -> ") +
+            (m_answer ? dialog.acceptButton : dialog.notAcceptButton));
     return m_answer;
 }

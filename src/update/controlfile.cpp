@@ -71,12 +71,15 @@ ControlFile ControlFile::read(const ProfileFile &p, const QString &languageId)
     const QString eu = QStringLiteral("eula");
     c.dialogs.whatsNewFile = p.readString(wn + languageId, QStringLiteral("file"));
     c.dialogs.eulaFile = p.readString(eu + languageId, QStringLiteral("file"));
-    c.dialogs.whatsNewCaption = p.readString(wn, QStringLiteral("caption"), c.dialogs.whatsNewCaption);
+    c.dialogs.whatsNewCaption =
+        p.readString(wn, QStringLiteral("caption"), c.dialogs.whatsNewCaption);
     c.dialogs.whatsNewOk = p.readString(wn, QStringLiteral("okbtn"), c.dialogs.whatsNewOk);
-    c.dialogs.whatsNewCancel = p.readString(wn, QStringLiteral("cancelbtn"), c.dialogs.whatsNewCancel);
+    c.dialogs.whatsNewCancel =
+        p.readString(wn, QStringLiteral("cancelbtn"), c.dialogs.whatsNewCancel);
     c.dialogs.eulaCaption = p.readString(eu, QStringLiteral("caption"));
     c.dialogs.eulaOk = p.readString(eu, QStringLiteral("okbtn"), c.dialogs.eulaOk);
     c.dialogs.eulaAccept = p.readString(eu, QStringLiteral("accept"), c.dialogs.eulaAccept);
-    c.dialogs.eulaNotAccept = p.readString(eu, QStringLiteral("notaccept"), c.dialogs.eulaNotAccept);
+    c.dialogs.eulaNotAccept =
+        p.readString(eu, QStringLiteral("notaccept"), c.dialogs.eulaNotAccept);
     return c;
 }

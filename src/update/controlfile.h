@@ -28,7 +28,7 @@ struct ControlFile {
         bool silentRestart = false;
     };
     struct Action {
-        QString msg;   // "\n" already turned into line breaks (CR)
+        QString msg; // "\n" already turned into line breaks (CR)
         QString htmlDlg;
         QString runBefore;
         QString runBeforeParam;

@@ -21,8 +21,7 @@ constexpr std::array<quint32, 256> makeCrcTable()
 
 constexpr std::array<quint32, 256> crcTable = makeCrcTable();
 
-template<typename Step>
-bool readBlocks(const QString &fileName, Step step)
+template <typename Step> bool readBlocks(const QString &fileName, Step step)
 {
     QFile file(toFileSystemPath(fileName));
     if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly))

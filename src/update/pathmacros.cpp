@@ -13,7 +13,8 @@ SpecialFolders SpecialFolders::system()
     SpecialFolders f;
     f.win = QStringLiteral("/");
     f.sys = QStringLiteral("/usr/lib");
-    f.app = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    f.app =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     f.doc = !docs.isEmpty() && QFileInfo(docs).isDir() ? docs : QDir::tempPath();
     f.pf = qEnvironmentVariable("ProgramFiles");
@@ -52,7 +53,8 @@ std::optional<QString> macroFolder(const QString &upperName, const SpecialFolder
         return folders.pf;
     if (upperName == QLatin1String("LAD")) {
         if (folders.lad.isEmpty())
-            throw OrvexError(QStringLiteral("Could not find Local Application Data folder location."));
+            throw OrvexError(
+                QStringLiteral("Could not find Local Application Data folder location."));
         return folders.lad;
     }
     return std::nullopt;
@@ -89,7 +91,8 @@ QString expandPrefixes(const QString &text, const std::function<QString(const QS
     return result;
 }
 
-bool staysInsideMacroFolder(const QString &text, const QString &expanded, const SpecialFolders &folders)
+bool staysInsideMacroFolder(const QString &text, const QString &expanded,
+                            const SpecialFolders &folders)
 {
     if (!text.startsWith(QLatin1Char('{')))
         return true;

@@ -6,13 +6,13 @@
 
 // The folders the path macros of the control file name, as full native paths.
 struct SpecialFolders {
-    QString win;  // WIN
-    QString sys;  // SYS
-    QString app;  // APP: the folder of the running program
-    QString tmp;  // TMP: the update temporary folder
-    QString doc;  // DOC: documents, or the temporary path when there is none
-    QString pf;   // PF: $ProgramFiles as written
-    QString lad;  // LAD: local application data; empty when the system cannot give it
+    QString win; // WIN
+    QString sys; // SYS
+    QString app; // APP: the folder of the running program
+    QString tmp; // TMP: the update temporary folder
+    QString doc; // DOC: documents, or the temporary path when there is none
+    QString pf;  // PF: $ProgramFiles as written
+    QString lad; // LAD: local application data; empty when the system cannot give it
 
     // The folders of this machine; tmp must be filled in by the caller.
     static SpecialFolders system();
@@ -35,4 +35,5 @@ QString expandPrefixes(const QString &text, const std::function<QString(const QS
 
 // True when the text starts with a macro and its expansion, cleaned, stays inside the folder that
 // macro names (or has no leading macro at all).
-bool staysInsideMacroFolder(const QString &text, const QString &expanded, const SpecialFolders &folders);
+bool staysInsideMacroFolder(const QString &text, const QString &expanded,
+                            const SpecialFolders &folders);

@@ -36,8 +36,9 @@ ProfileFile ProfileFile::fromBytes(const QByteArray &bytes)
         if (current->contains(key))
             continue;
         QString value = line.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
-            && value.back() == value.front())
+        if (value.size() >= 2 &&
+            (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+            value.back() == value.front())
             value = value.mid(1, value.size() - 2);
         current->insert(key, value);
     }
@@ -63,7 +64,8 @@ bool ProfileFile::hasKey(const QString &section, const QString &key) const
     return it != m_sections.cend() && it->contains(fold(key));
 }
 
-QString ProfileFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
+QString ProfileFile::readString(const QString &section, const QString &key,
+                                const QString &defaultValue) const
 {
     const auto it = m_sections.constFind(fold(section));
     if (it == m_sections.cend())

@@ -18,7 +18,8 @@ public:
 
     bool hasSection(const QString &section) const;
     bool hasKey(const QString &section, const QString &key) const;
-    QString readString(const QString &section, const QString &key, const QString &defaultValue = {}) const;
+    QString readString(const QString &section, const QString &key,
+                       const QString &defaultValue = {}) const;
     // A decimal integer (sign allowed) that fits 32 bits; anything else gives the default.
     int readInteger(const QString &section, const QString &key, int defaultValue) const;
     // True only for the integer 1.

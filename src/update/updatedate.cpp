@@ -31,7 +31,8 @@ std::optional<QDate> parseShortDate(const QString &text, const QString &dateForm
     // The order of day, month and year is the order of their first letters in the pattern.
     QString order;
     for (const QChar c : dateFormat.toLower()) {
-        if ((c == QLatin1Char('d') || c == QLatin1Char('m') || c == QLatin1Char('y')) && !order.contains(c))
+        if ((c == QLatin1Char('d') || c == QLatin1Char('m') || c == QLatin1Char('y')) &&
+            !order.contains(c))
             order += c;
     }
     if (order.size() != 3)
@@ -95,8 +96,8 @@ std::optional<QTime> parseShortTime(const QString &text, QChar separator)
         }
     }
     int h = 0, m = 0, s = 0;
-    if (!parseNumber(parts[0], &h, 2) || !parseNumber(parts[1], &m, 2)
-        || (parts.size() == 3 && !parseNumber(parts[2], &s, 2)))
+    if (!parseNumber(parts[0], &h, 2) || !parseNumber(parts[1], &m, 2) ||
+        (parts.size() == 3 && !parseNumber(parts[2], &s, 2)))
         return std::nullopt;
     if (pm >= 0) {
         if (h < 1 || h > 12)
@@ -124,7 +125,8 @@ QDateTime ParseUpdateDate(const QString &date, const QString &time, const QStrin
 
 QString formatShortDate(const QDate &date)
 {
-    return date.toString(QStringLiteral("dd/MM/yyyy")).replace(QLatin1Char('/'), systemDateSeparator);
+    return date.toString(QStringLiteral("dd/MM/yyyy"))
+        .replace(QLatin1Char('/'), systemDateSeparator);
 }
 
 QString formatShortTime(const QTime &time)

@@ -13,7 +13,8 @@ QDateTime noUpdateDate();
 
 // A short date in the order that dateFormat gives (d, m, y as in "dd/mm/yyyy") with the given
 // separator; two numbers are day and month of this year. Nothing when it does not parse.
-std::optional<QDate> parseShortDate(const QString &text, const QString &dateFormat, QChar separator);
+std::optional<QDate> parseShortDate(const QString &text, const QString &dateFormat,
+                                    QChar separator);
 // h<sep>m[<sep>s[.zzz]] with an optional AM/PM; nothing when it does not parse.
 std::optional<QTime> parseShortTime(const QString &text, QChar separator);
 

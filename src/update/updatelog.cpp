@@ -32,7 +32,8 @@ void UpdateLog::setFileName(const QString &name)
 
 QString UpdateLog::resolve(const QString &name, const QString &documentsFolder)
 {
-    if (name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char(':')))
+    if (name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char('/')) ||
+        name.contains(QLatin1Char(':')))
         return name;
     return QDir(toFileSystemPath(documentsFolder)).filePath(name);
 }
@@ -45,8 +46,10 @@ void UpdateLog::addToLog(const QString &line, const QString &documentsFolder)
     file.write(line.toUtf8() + '\n');
 }
 
-QString UpdateLog::formatLine(const QDateTime &when, int number, const QString &text, int status, int error)
+QString UpdateLog::formatLine(const QDateTime &when, int number, const QString &text, int status,
+                              int error)
 {
-    return formatShortDate(when.date()) + QLatin1Char(' ') + formatShortTime(when.time())
-           + QStringLiteral(" : [%1] %2 (Status:%3) (Error:%4)").arg(QString::number(number), text, QString::number(status), QString::number(error));
+    return formatShortDate(when.date()) + QLatin1Char(' ') + formatShortTime(when.time()) +
+           QStringLiteral(" : [%1] %2 (Status:%3) (Error:%4)")
+               .arg(QString::number(number), text, QString::number(status), QString::number(error));
 }

@@ -57,7 +57,8 @@ public:
     // The component's own download progress window (caption "Downloading...", a label and a bar).
     // open/close bracket one download; update may be called many times in between.
     virtual void openProgress() = 0;
-    virtual void updateProgress(const QString &caption, const QString &label, qint64 pos, qint64 size) = 0;
+    virtual void updateProgress(const QString &caption, const QString &label, qint64 pos,
+                                qint64 size) = 0;
     virtual void closeProgress() = 0;
 
     // Called once per downloaded or copied block so that a window can process its events (and a

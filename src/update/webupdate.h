@@ -121,7 +121,8 @@ public:
     std::function<void(QString &path)> OnConvertPrefix;
     std::function<void(const QString &msg, const QString &param, bool &allow)> OnCustomValidate;
     std::function<void(const QString &msg, const QString &param)> OnCustomProcess;
-    std::function<void(const QString &newVersion, const QString &localVersion, bool &isNew)> OnFileVersionCheck;
+    std::function<void(const QString &newVersion, const QString &localVersion, bool &isNew)>
+        OnFileVersionCheck;
     std::function<void(QStringList &list)> OnGetFileList;
     std::function<void(QString &appParams)> OnSetAppParams;
     std::function<void(QString &appParams)> OnSetAppParamBefore;
@@ -132,7 +133,8 @@ public:
     std::function<void(const QString &fileName, qint64 pos, qint64 size)> OnFileProgress;
     std::function<void(const QString &fileName)> OnFileDownloaded;
     std::function<void(bool &cancel)> OnProgressCancel;
-    std::function<void(int fileIdx, const TFileDescription &file, QString &url)> OnBeforeFileDownload;
+    std::function<void(int fileIdx, const TFileDescription &file, QString &url)>
+        OnBeforeFileDownload;
     std::function<void(const QString &url, QString &fileName)> OnFileNameFromURL;
     std::function<void(const QStringList &text, int &res)> OnDownloadedWhatsNew;
     std::function<void(const QStringList &text, int &res)> OnDownloadedEULA;
@@ -149,7 +151,8 @@ public:
     // The folders behind the path macros (TMP is always WinTempDir()).
     void setFolders(const SpecialFolders &folders) { m_folders = folders; }
     const SpecialFolders &folders() const { return m_folders; }
-    // The system temporary folder that WinTempDir gives with UseWinTempDir (default: QDir::tempPath()).
+    // The system temporary folder that WinTempDir gives with UseWinTempDir (default:
+    // QDir::tempPath()).
     void setSystemTempPath(const QString &path) { m_systemTemp = path; }
     // The settings files standing for HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE.
     void setRegistryFiles(const QString &user, const QString &machine);
@@ -199,7 +202,8 @@ public:
 
     virtual void ReportStatus(int messageNumber, const QString &arg, int statusCode, int errorCode);
     void AddToLog(const QString &line) const;
-    virtual bool FileNeedsUpdate(QString &newVersion, QString &localFile, int newSize, int newChecksum);
+    virtual bool FileNeedsUpdate(QString &newVersion, QString &localFile, int newSize,
+                                 int newChecksum);
     QString ExpandPrefixes(const QString &text);
     virtual QString ConvertPrefix(const QString &name);
     QDateTime ParseUpdateDate(const QString &date, const QString &time) const;
@@ -280,8 +284,8 @@ private:
     bool m_ftpFolderFailed = false;
     bool m_ftpConnected = false;
     QString m_expectedSha256; // digest the file being downloaded must have
-    QString m_lastError;     // last transport error text for Error()
-    int m_lastErrorCode = 0; // and its number
+    QString m_lastError;      // last transport error text for Error()
+    int m_lastErrorCode = 0;  // and its number
 
     // State filled by the steps.
     QString FControlFileName;

@@ -30,13 +30,15 @@ TEST(ProfileFile, NamesWithoutCaseFirstEntryWinsQuotesAndBlanksDropped)
 
 TEST(ProfileFile, IntegersAreDecimalAndBooleansTrueOnlyForOne)
 {
-    const ProfileFile p = ProfileFile::fromBytes("[s]\n"
-                                                 "dec=42\nneg=-7\nhex=0x10\njunk=12abc\nempty=\nbig=4294967296\n"
-                                                 "one=1\ntwo=2\nyes=yes\n");
+    const ProfileFile p =
+        ProfileFile::fromBytes("[s]\n"
+                               "dec=42\nneg=-7\nhex=0x10\njunk=12abc\nempty=\nbig=4294967296\n"
+                               "one=1\ntwo=2\nyes=yes\n");
     const struct {
         const char *key;
         int expected;
-    } cases[] = {{"dec", 42}, {"neg", -7}, {"hex", 5}, {"junk", 5}, {"empty", 5}, {"big", 5}, {"absent", 5}};
+    } cases[] = {{"dec", 42},  {"neg", -7}, {"hex", 5},   {"junk", 5},
+                 {"empty", 5}, {"big", 5},  {"absent", 5}};
     for (const auto &c : cases)
         EXPECT_EQ(p.readInteger("s", c.key, 5), c.expected) << c.key;
     EXPECT_TRUE(p.readBool("s", "one", false));
@@ -64,9 +66,10 @@ TEST(ControlFile, DefaultsOfAnEmptyFile)
 
 TEST(ControlFile, CountBeyondTheSectionsGivesEmptyItems)
 {
-    const ControlFile c = readText("[files]\ncount=3\n"
-                                   "[FILE1]\nurl=http://h/a.bin\ntargetdir={APP}\\sub\nnewchecksum=x\n"
-                                   "mandatory=1\npreselect=0\nhidden=1\ncompressed=1\nfilesize=100\n");
+    const ControlFile c =
+        readText("[files]\ncount=3\n"
+                 "[FILE1]\nurl=http://h/a.bin\ntargetdir={APP}\\sub\nnewchecksum=x\n"
+                 "mandatory=1\npreselect=0\nhidden=1\ncompressed=1\nfilesize=100\n");
     ASSERT_EQ(c.files.size(), 3);
     EXPECT_EQ(c.files[0].URL, "http://h/a.bin");
     EXPECT_EQ(c.files[0].TargetDir, "{APP}\\sub"); // expanded by the component

@@ -19,7 +19,7 @@ TEST(FileFingerprint, ChecksumCrcAndSize)
         qint32 checksum;
         qint32 crc;
     } cases[] = {
-        {"abc", "abc", 293, 1821220161},            // standard CRC-32 would be 891568578
+        {"abc", "abc", 293, 1821220161}, // standard CRC-32 would be 891568578
         {"pattern", pattern, 636699, -109926190},
         {"empty", "", -1, 0},
     };

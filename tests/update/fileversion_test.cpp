@@ -20,9 +20,9 @@ TEST(FileVersion, ParseVersionTable)
         {"1,2.5,3", 0x00010002, 0x00030000}, // a comma makes ',' the separator
         {"7", 0x00070000, 0},
         {"1.2.3", 0x00010002, 0x00030000},
-        {"1.2.3.x", 0x00010002, absent},      // fourth part must be a number
-        {"1.2.3.4.5", 0x00010002, absent},    // a fifth part spoils the fourth
-        {"1.70000", 0x00011170, 0},           // parts after the first are cut to 16 bits
+        {"1.2.3.x", 0x00010002, absent},   // fourth part must be a number
+        {"1.2.3.4.5", 0x00010002, absent}, // a fifth part spoils the fourth
+        {"1.70000", 0x00011170, 0},        // parts after the first are cut to 16 bits
         {"abc", absent, absent},
         {"", absent, absent},
     };

@@ -24,13 +24,13 @@ TEST(PathMacros, ConvertPrefixNormalisesFolders)
         const char *name;
         const char *expected;
     } cases[] = {
-        {"WIN", "C:\\Windows"},            // drive folders lose the appended '\' again
-        {"sys", "C:\\Windows\\System32"},  // any case
-        {"APP", "/opt/orvex\\."},          // other folders read as "folder\."
+        {"WIN", "C:\\Windows"},           // drive folders lose the appended '\' again
+        {"sys", "C:\\Windows\\System32"}, // any case
+        {"APP", "/opt/orvex\\."},         // other folders read as "folder\."
         {"TMP", "/tmp/."},
         {"DOC", "\\\\server\\share\\."},
-        {"PF", "C:\\."},                   // shorter than four characters
-        {"XYZ", "."},                      // unknown name
+        {"PF", "C:\\."}, // shorter than four characters
+        {"XYZ", "."},    // unknown name
     };
     for (const auto &c : cases)
         EXPECT_EQ(convertPrefix(c.name, folders()), c.expected) << c.name;

@@ -20,12 +20,13 @@ TEST(UpdateDate, ParseTable)
     } cases[] = {
         {"31/12/2013", "", "dd/mm/yyyy", '/', QDateTime(QDate(2013, 12, 31), QTime(0, 0))},
         {"31/12/2013", "10:15", "dd/mm/yyyy", '/', QDateTime(QDate(2013, 12, 31), QTime(10, 15))},
-        {"1/2/2014", "23:59:30", "dd/mm/yyyy", '/', QDateTime(QDate(2014, 2, 1), QTime(23, 59, 30))},
+        {"1/2/2014", "23:59:30", "dd/mm/yyyy", '/',
+         QDateTime(QDate(2014, 2, 1), QTime(23, 59, 30))},
         {"12-31-2013", "", "mm/dd/yyyy", '-', QDateTime(QDate(2013, 12, 31), QTime(0, 0))},
         {"2013.12.31", "", "yyyy/mm/dd", '.', QDateTime(QDate(2013, 12, 31), QTime(0, 0))},
-        {"31/13/2013", "", "dd/mm/yyyy", '/', noUpdateDate()},                    // no month 13
-        {"31.12.2013", "", "dd/mm/yyyy", '/', noUpdateDate()},                    // wrong separator
-        {"garbage", "10:00", "dd/mm/yyyy", '/', noUpdateDate().addSecs(36000)},   // time still added
+        {"31/13/2013", "", "dd/mm/yyyy", '/', noUpdateDate()},                  // no month 13
+        {"31.12.2013", "", "dd/mm/yyyy", '/', noUpdateDate()},                  // wrong separator
+        {"garbage", "10:00", "dd/mm/yyyy", '/', noUpdateDate().addSecs(36000)}, // time still added
         {"31/12/2013", "25:00", "dd/mm/yyyy", '/', QDateTime(QDate(2013, 12, 31), QTime(0, 0))},
         {"31/12/2013", "2:30 PM", "dd/mm/yyyy", '/', QDateTime(QDate(2013, 12, 31), QTime(14, 30))},
     };

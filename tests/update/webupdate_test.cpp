@@ -69,7 +69,10 @@ protected:
     }
 
     QString path(const QString &relative) const { return QDir(root.path()).filePath(relative); }
-    void writeControl(const QByteArray &text) { ASSERT_TRUE(writeFile(path("srv/Orvex.INF"), text)); }
+    void writeControl(const QByteArray &text)
+    {
+        ASSERT_TRUE(writeFile(path("srv/Orvex.INF"), text));
+    }
     QByteArray srv(const QString &name) const { return path("srv/" + name).toUtf8(); }
 
     QTemporaryDir root;
@@ -91,27 +94,31 @@ TEST_F(WebUpdateTest, VersionCheckCases)
         const char *current;
         const char *fresh;
     } cases[] = {
-        {"newer version", "newversion=2.3\nlocalversion={APP}\\Orvex.exe", TWebUpdate::vcUpdateOnly, 11,
-         "2.2.5.1", "2.3.0.0"},
-        {"same version", "newversion=2.2.5.1\nlocalversion={app}\\Orvex.exe", TWebUpdate::vcUpdateOnly, 7,
-         "2.2.5.1", "2.2.5.1"},
+        {"newer version", "newversion=2.3\nlocalversion={APP}\\Orvex.exe", TWebUpdate::vcUpdateOnly,
+         11, "2.2.5.1", "2.3.0.0"},
+        {"same version", "newversion=2.2.5.1\nlocalversion={app}\\Orvex.exe",
+         TWebUpdate::vcUpdateOnly, 7, "2.2.5.1", "2.2.5.1"},
         {"date without registry", "date=31/12/2013", TWebUpdate::vcUpdateOnly, 6, "", ""},
-        {"date older than local file", "date=31/12/2013\nlocalversion={APP}\\data.bin", TWebUpdate::vcUpdateOnly,
-         7, "", ""},
+        {"date older than local file", "date=31/12/2013\nlocalversion={APP}\\data.bin",
+         TWebUpdate::vcUpdateOnly, 7, "", ""},
         {"malformed date", "date=2013-12-31", TWebUpdate::vcUpdateOnly, 7, "", ""},
         {"unconditional", "unconditional=yes", TWebUpdate::vcUpdateOnly, 8, "", ""},
-        {"checksum, local missing", "newchecksum=5\nlocalversion={APP}\\missing.bin", TWebUpdate::vcUpdateOnly, 10,
-         "", ""},
-        {"checksum equal", "newchecksum=293\nlocalversion={APP}\\data.bin", TWebUpdate::vcUpdateOnly, 7, "", ""},
-        {"size differs", "newsize=4\nlocalversion={APP}\\data.bin", TWebUpdate::vcUpdateOnly, 9, "", ""},
-        {"size, local missing", "newsize=4\nlocalversion={APP}\\missing.bin", TWebUpdate::vcUpdateOnly, 7, "", ""},
-        {"size, local missing, always", "newsize=4\nlocalversion={APP}\\missing.bin", TWebUpdate::vcAlways, 9, "",
+        {"checksum, local missing", "newchecksum=5\nlocalversion={APP}\\missing.bin",
+         TWebUpdate::vcUpdateOnly, 10, "", ""},
+        {"checksum equal", "newchecksum=293\nlocalversion={APP}\\data.bin",
+         TWebUpdate::vcUpdateOnly, 7, "", ""},
+        {"size differs", "newsize=4\nlocalversion={APP}\\data.bin", TWebUpdate::vcUpdateOnly, 9, "",
          ""},
-        {"no version resource", "newversion=2.3\nlocalversion=/bin/true", TWebUpdate::vcUpdateOnly, 7, "", ""},
-        {"no version resource, always", "newversion=2.3\nlocalversion=/bin/true", TWebUpdate::vcAlways, 11,
-         "65535.65535.65535.65535", "2.3.0.0"},
-        {"malformed new version", "newversion=x.y.z.w\nlocalversion={APP}\\Orvex.exe", TWebUpdate::vcAlways, 7, "",
-         ""},
+        {"size, local missing", "newsize=4\nlocalversion={APP}\\missing.bin",
+         TWebUpdate::vcUpdateOnly, 7, "", ""},
+        {"size, local missing, always", "newsize=4\nlocalversion={APP}\\missing.bin",
+         TWebUpdate::vcAlways, 9, "", ""},
+        {"no version resource", "newversion=2.3\nlocalversion=/bin/true", TWebUpdate::vcUpdateOnly,
+         7, "", ""},
+        {"no version resource, always", "newversion=2.3\nlocalversion=/bin/true",
+         TWebUpdate::vcAlways, 11, "65535.65535.65535.65535", "2.3.0.0"},
+        {"malformed new version", "newversion=x.y.z.w\nlocalversion={APP}\\Orvex.exe",
+         TWebUpdate::vcAlways, 7, "", ""},
     };
     for (const auto &c : cases) {
         writeControl("[update]\n" + c.update + "\n");
@@ -185,8 +192,9 @@ TEST_F(WebUpdateTest, ActionsShowMessageAndStopOnNo)
     prompts.answers = {false};
     EXPECT_EQ(update.HandleActions(), -1);
     EXPECT_FALSE(update.AppClose());
-    EXPECT_EQ(prompts.calls, (QStringList{"message:first\rsecond", "html:" + path("app") + "\\.\\page.html",
-                                          "yesno:Go on?"}));
+    EXPECT_EQ(prompts.calls,
+              (QStringList{"message:first\rsecond", "html:" + path("app") + "\\.\\page.html",
+                           "yesno:Go on?"}));
     EXPECT_EQ(update.numbers().mid(update.numbers().size() - 3), (QList<int>{934, 935, 936}));
 }
 
@@ -194,8 +202,9 @@ TEST_F(WebUpdateTest, RunBeforeGetsItsParametersAsAListWithoutAShell)
 {
     const QString out = path("out");
     QDir().mkpath(out);
-    writeControl("[action]\nrunbefore=/usr/bin/touch\nrunbeforeparam=" + out.toUtf8() + "/one \"" + out.toUtf8()
-                 + "/two words\" " + out.toUtf8() + "/three;touch " + out.toUtf8() + "/four\n");
+    writeControl("[action]\nrunbefore=/usr/bin/touch\nrunbeforeparam=" + out.toUtf8() + "/one \"" +
+                 out.toUtf8() + "/two words\" " + out.toUtf8() + "/three;touch " + out.toUtf8() +
+                 "/four\n");
     ASSERT_EQ(update.GetControlFile(), 0);
     EXPECT_EQ(update.HandleActions(), 0);
     // Started without waiting: wait here for the files to appear.
@@ -211,8 +220,10 @@ TEST_F(WebUpdateTest, WhatsNewAndLicenceTexts)
 {
     ASSERT_TRUE(writeFile(path("srv/new.txt"), "line one\r\nline two\r\n"));
     ASSERT_TRUE(writeFile(path("srv/eula.rtf"), "{\\RTF1 licence}"));
-    writeControl("[update]\ndate=31/12/2013\n[whatsnew]\nfile=" + srv("new.txt") + "\ncaption=News\n"
-                 "[eula]\nfile=" + srv("eula.rtf") + "\ncaption=Licence\n");
+    writeControl("[update]\ndate=31/12/2013\n[whatsnew]\nfile=" + srv("new.txt") +
+                 "\ncaption=News\n"
+                 "[eula]\nfile=" +
+                 srv("eula.rtf") + "\ncaption=Licence\n");
     const auto lines = update.NewWhatsNew(false);
     ASSERT_TRUE(lines.has_value());
     EXPECT_EQ(*lines, (QStringList{"line one", "line two"}));
@@ -224,7 +235,8 @@ TEST_F(WebUpdateTest, WhatsNewAndLicenceTexts)
     EXPECT_EQ(prompts.calls.last(), "whatsnew:News:line one\r\nline two\r\n");
     EXPECT_EQ(update.reports.last().number, 938);
 
-    // A licence handler decides; for rich text its word is final, plain text still shows the dialog.
+    // A licence handler decides; for rich text its word is final, plain text still shows the
+    // dialog.
     const QByteArray rtf = *update.GetEULAStream();
     int res = 0;
     update.OnDownloadedEULA = [&](const QStringList &, int &r) { r = res; };
@@ -244,10 +256,11 @@ TEST_F(WebUpdateTest, WhatsNewAndLicenceTexts)
 TEST_F(WebUpdateTest, FileListKeepsEmptyItemsAndMandatoryOnes)
 {
     ASSERT_TRUE(writeFile(path("app/same.bin"), "abc"));
-    writeControl("[files]\ncount=4\n"
-                 "[file1]\nurl=a.bin\ndescr=A\nnewsize=3\nlocalversion={APP}\\same.bin\n" // up to date
-                 "[file2]\nurl=b.bin\ndescr=B\nmandatory=1\n"
-                 "[file3]\nurl=c.bin\ndescr=C\n");
+    writeControl(
+        "[files]\ncount=4\n"
+        "[file1]\nurl=a.bin\ndescr=A\nnewsize=3\nlocalversion={APP}\\same.bin\n" // up to date
+        "[file2]\nurl=b.bin\ndescr=B\nmandatory=1\n"
+        "[file3]\nurl=c.bin\ndescr=C\n");
     ASSERT_EQ(update.GetControlFile(), 0);
     ASSERT_EQ(update.GetFileDetails(), 4);
     EXPECT_EQ(update.FileList().items.size(), 4);
@@ -265,16 +278,21 @@ TEST_F(WebUpdateTest, FileListKeepsEmptyItemsAndMandatoryOnes)
               "Processing file : a.bin[" + path("app") + "\\.\\same.bin,nv=,nd=,ns=3,nc=-1]");
 }
 
-// --- Downloads and placement -----------------------------------------------------------------------
+// --- Downloads and placement
+// -----------------------------------------------------------------------
 
 TEST_F(WebUpdateTest, FilesMovedToTheirFolderAndComponentsLeftForTheUpdater)
 {
     ASSERT_TRUE(writeFile(path("srv/readme.txt"), "new readme"));
     ASSERT_TRUE(writeFile(path("srv/Orvex.exe_NEW"), "new program"));
     ASSERT_TRUE(writeFile(path("app/doc/readme.txt"), "old readme"));
-    writeControl("[application]\nappupdate=1\nappname=Orvex\nappcomps=Orvex.exe_NEW\n[files]\ncount=2\n"
-                 "[file1]\nurl=" + srv("readme.txt") + "\ntargetdir={APP}\\doc\n"
-                 "[file2]\nurl=" + srv("Orvex.exe_NEW") + "\ntargetdir={APP}\n");
+    writeControl(
+        "[application]\nappupdate=1\nappname=Orvex\nappcomps=Orvex.exe_NEW\n[files]\ncount=2\n"
+        "[file1]\nurl=" +
+        srv("readme.txt") +
+        "\ntargetdir={APP}\\doc\n"
+        "[file2]\nurl=" +
+        srv("Orvex.exe_NEW") + "\ntargetdir={APP}\n");
     update.UpdateUpdate = TWebUpdate::wuuPromptOnce;
     ASSERT_EQ(update.GetControlFile(), 0);
     ASSERT_EQ(update.GetFileDetails(), 2);
@@ -306,10 +324,16 @@ TEST_F(WebUpdateTest, FailedDownloadClearsTheRestartAndTheRestGoesOn)
 {
     ASSERT_TRUE(writeFile(path("srv/Orvex.exe_NEW"), "new program"));
     ASSERT_TRUE(writeFile(path("srv/b.txt"), "b"));
-    writeControl("[application]\nappupdate=1\nappname=Orvex\nappcomps=Orvex.exe_NEW\n[files]\ncount=3\n"
-                 "[file1]\nurl=" + srv("Orvex.exe_NEW") + "\n"
-                 "[file2]\nurl=" + srv("missing.txt") + "\ntargetdir={APP}\n"
-                 "[file3]\nurl=" + srv("b.txt") + "\ntargetdir={APP}\n");
+    writeControl(
+        "[application]\nappupdate=1\nappname=Orvex\nappcomps=Orvex.exe_NEW\n[files]\ncount=3\n"
+        "[file1]\nurl=" +
+        srv("Orvex.exe_NEW") +
+        "\n"
+        "[file2]\nurl=" +
+        srv("missing.txt") +
+        "\ntargetdir={APP}\n"
+        "[file3]\nurl=" +
+        srv("b.txt") + "\ntargetdir={APP}\n");
     update.UpdateUpdate = TWebUpdate::wuuSilent;
     ASSERT_EQ(update.GetControlFile(), 0);
     update.GetFileDetails();
@@ -331,17 +355,20 @@ TEST_F(WebUpdateTest, FailedDownloadClearsTheRestartAndTheRestGoesOn)
 TEST_F(WebUpdateTest, HostileFileEntriesAreRefused)
 {
     ASSERT_TRUE(writeFile(path("srv/ok.txt"), "content"));
-    const QByteArray goodDigest = "ed7002b439e9ac845f22357d822bac1444730fbdb6016d3ec9432297b9ec9f73";
+    const QByteArray goodDigest =
+        "ed7002b439e9ac845f22357d822bac1444730fbdb6016d3ec9432297b9ec9f73";
     const struct {
         const char *name;
         QByteArray entry;
         const char *mustNotExist;
     } cases[] = {
-        {"target climbs out of its macro", "url=" + srv("ok.txt") + "\ntargetdir={APP}\\..\\outside",
-         "outside/ok.txt"},
-        {"digest differs", "url=" + srv("ok.txt") + "\ntargetdir={APP}\\d\nsha256=" + QByteArray(64, '0'),
+        {"target climbs out of its macro",
+         "url=" + srv("ok.txt") + "\ntargetdir={APP}\\..\\outside", "outside/ok.txt"},
+        {"digest differs",
+         "url=" + srv("ok.txt") + "\ntargetdir={APP}\\d\nsha256=" + QByteArray(64, '0'),
          "app/d/ok.txt"},
-        {"digest malformed", "url=" + srv("ok.txt") + "\ntargetdir={APP}\\d\nsha256=xyz", "app/d/ok.txt"},
+        {"digest malformed", "url=" + srv("ok.txt") + "\ntargetdir={APP}\\d\nsha256=xyz",
+         "app/d/ok.txt"},
         {"name is ..", "url=" + srv("..") + "\ntargetdir={APP}\\d", "app/d/"},
         {"name is empty", "url=" + srv("") + "\ntargetdir={APP}\\d", "app/d/"},
     };
@@ -363,8 +390,8 @@ TEST_F(WebUpdateTest, HostileFileEntriesAreRefused)
         EXPECT_EQ(QDir(path("tmp")).entryList(QDir::Files), QStringList()) << c.name;
     }
 
-    writeControl("[files]\ncount=1\n[file1]\nurl=" + srv("ok.txt") + "\ntargetdir={APP}\\d\nsha256=" + goodDigest
-                 + "\n");
+    writeControl("[files]\ncount=1\n[file1]\nurl=" + srv("ok.txt") +
+                 "\ntargetdir={APP}\\d\nsha256=" + goodDigest + "\n");
     ASSERT_EQ(update.GetControlFile(), 0);
     update.GetFileDetails();
     update.ProcessFileDetails();
@@ -376,15 +403,21 @@ TEST_F(WebUpdateTest, CabinetAndSzddFilesAreUnpacked)
 {
     ASSERT_TRUE(writeFile(path("pack/sub/inner.txt"), "inner"));
     ASSERT_TRUE(writeFile(path("pack/top.txt"), "top"));
-    ASSERT_TRUE(UpdateFixtures::makeCabinet(path("srv/bundle.cab"), path("pack"), {"sub/inner.txt", "top.txt"}));
+    ASSERT_TRUE(UpdateFixtures::makeCabinet(path("srv/bundle.cab"), path("pack"),
+                                            {"sub/inner.txt", "top.txt"}));
     ASSERT_TRUE(writeFile(path("srv/notes.txt"), QByteArray(3000, 'n')));
     const QString szdd = UpdateFixtures::makeSzdd(path("srv/notes.txt"));
     ASSERT_FALSE(szdd.isEmpty());
     ASSERT_TRUE(writeFile(path("srv/broken.cab"), "not a cabinet"));
     writeControl("[files]\ncount=3\n"
-                 "[file1]\nurl=" + srv("bundle.cab") + "\ntargetdir={APP}\\lib\ncompressed=1\n"
-                 "[file2]\nurl=" + szdd.toUtf8() + "\ntargetdir={APP}\\doc\ncompressed=1\n"
-                 "[file3]\nurl=" + srv("broken.cab") + "\ntargetdir={APP}\\lib\ncompressed=1\n");
+                 "[file1]\nurl=" +
+                 srv("bundle.cab") +
+                 "\ntargetdir={APP}\\lib\ncompressed=1\n"
+                 "[file2]\nurl=" +
+                 szdd.toUtf8() +
+                 "\ntargetdir={APP}\\doc\ncompressed=1\n"
+                 "[file3]\nurl=" +
+                 srv("broken.cab") + "\ntargetdir={APP}\\lib\ncompressed=1\n");
     update.UpdateUpdate = TWebUpdate::wuuSilent;
     ASSERT_EQ(update.GetControlFile(), 0);
     update.GetFileDetails();
@@ -401,7 +434,8 @@ TEST_F(WebUpdateTest, CabinetAndSzddFilesAreUnpacked)
     EXPECT_EQ(cab->status, 8);
 }
 
-// --- Connection ------------------------------------------------------------------------------------
+// --- Connection
+// ------------------------------------------------------------------------------------
 
 TEST_F(WebUpdateTest, OfflineAndDialling)
 {
@@ -437,7 +471,8 @@ TEST(WebUpdateUrls, NamesDomainsAndProxyCredentials)
     EXPECT_EQ(update.URLtoFile("http://h/a"), "renamed");
 }
 
-// --- Over the network ------------------------------------------------------------------------------
+// --- Over the network
+// ------------------------------------------------------------------------------
 
 class WebUpdateHttpTest : public WebUpdateTest {
 protected:
@@ -563,7 +598,8 @@ TEST(WebUpdateFtp, CheckAndDownloadFromAStartFolder)
     QTemporaryDir root;
     ASSERT_TRUE(writeFile(root.filePath("srv/upd/Orvex.INF"),
                           "[update]\nunconditional=1\n[files]\ncount=1\n[file1]\nurl=data.bin\n"
-                          "targetdir=" + root.filePath("app").toUtf8() + "\n"));
+                          "targetdir=" +
+                              root.filePath("app").toUtf8() + "\n"));
     ASSERT_TRUE(writeFile(root.filePath("srv/upd/data.bin"), QByteArray(10000, 'd')));
     TestServer ftp(TestServer::Ftp, {"--root", root.filePath("srv")});
     ASSERT_TRUE(ftp.start()) << qPrintable(ftp.errorString());
