@@ -254,8 +254,9 @@ private:
         } else if (word == "fs" && hasParam && param > 0 && param <= 3276) {
             m_state.format.setFontPointSize(param / 2.0);
         } else if (word == "cf" && hasParam) {
-            if (param > 0 && param <= m_colours.size() && m_colours.at(param - 1).isValid())
-                m_state.format.setForeground(m_colours.at(param - 1));
+            // Entry 0 of the table is usually empty: the automatic colour.
+            if (param >= 0 && param < m_colours.size() && m_colours.at(param).isValid())
+                m_state.format.setForeground(m_colours.at(param));
             else
                 m_state.format.clearForeground();
         } else if (word == "plain") {
@@ -292,14 +293,14 @@ private:
         const QString decoded = m_decoder.decode(m_bytes);
         m_bytes.clear();
         if (!m_state.skip)
-            text(decoded);
+            m_cursor.insertText(decoded, m_state.format);
     }
 
     void text(const QString &s)
     {
-        if (m_state.skip)
-            return;
-        m_cursor.insertText(s, m_state.format);
+        flushText();
+        if (!m_state.skip)
+            m_cursor.insertText(s, m_state.format);
     }
 
     void paragraph()
