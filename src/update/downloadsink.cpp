@@ -1,0 +1,3 @@
+#include "downloadsink.h"
+
+DownloadSink::~DownloadSink() = default;
