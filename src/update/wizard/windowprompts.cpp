@@ -110,3 +110,8 @@ void WindowPrompts::processEvents()
 {
     QApplication::processEvents();
 }
+
+TProgressForm *WindowPrompts::progressForm() const
+{
+    return m_progress;
+}

@@ -27,7 +27,7 @@ public:
     void closeProgress() override;
     void processEvents() override;
 
-    TProgressForm *progressForm() const { return m_progress; }
+    TProgressForm *progressForm() const;
 
 private:
     QPointer<TProgressForm> m_progress;
