@@ -66,7 +66,9 @@ ArchiveResult extractCabinet(const QString &cabinet, const QString &targetFolder
         result.error = QStringLiteral("The cabinet library is not available");
         return result;
     }
-    mscabd_cabinet *cab = cabd->open(cabd.get(), QFile::encodeName(cabinet).constData());
+    // The library keeps this pointer for every later extraction.
+    const QByteArray cabinetName = QFile::encodeName(cabinet);
+    mscabd_cabinet *cab = cabd->open(cabd.get(), cabinetName.constData());
     if (!cab) {
         result.error = QStringLiteral("Cannot read cabinet %1: %2").arg(cabinet, mspackError(cabd->last_error(cabd.get())));
         return result;

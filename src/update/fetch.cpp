@@ -59,6 +59,7 @@ struct Transfer {
     bool bodyStarted = false;
     qint64 announced = -1;
     qint64 received = 0;
+    QByteArray location;
     QElapsedTimer sinceData;
 
     bool stoppedForStatus = false;
@@ -76,6 +77,9 @@ size_t onHeader(char *data, size_t size, size_t count, void *user)
     const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
     if (line.startsWith("HTTP/")) {
         t->announced = -1; // a new response (after a redirect or an interim one)
+        t->location.clear();
+    } else if (line.size() > 9 && line.left(9).compare("location:", Qt::CaseInsensitive) == 0) {
+        t->location = line.mid(9).trimmed();
     } else if (line.size() > 15 && line.left(15).compare("content-length:", Qt::CaseInsensitive) == 0) {
         bool ok = false;
         const qint64 length = line.mid(15).trimmed().toLongLong(&ok);
@@ -305,7 +309,7 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
             if (useStartFolder) {
                 quote = "CWD " + options.ftpStartFolder.toUtf8();
                 quotes.reset(curl_slist_append(nullptr, quote.constData()));
-                curl_easy_setopt(h, CURLOPT_PREQUOTE, quotes.get());
+                curl_easy_setopt(h, CURLOPT_QUOTE, quotes.get());
             }
         }
 
@@ -313,11 +317,9 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
         attempt.code = curl_easy_perform(h);
         attempt.curlText = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(attempt.code));
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &attempt.status);
-        if (http) {
-            char *location = nullptr;
-            if (curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
-                attempt.redirectUrl = QString::fromUtf8(location);
-        }
+        // Read from the header, since the transfer stops before a redirect's body.
+        if (http && !t.location.isEmpty())
+            attempt.redirectUrl = current.resolved(QUrl(QString::fromUtf8(t.location))).toString(QUrl::FullyEncoded);
         result.status = attempt.status;
         result.received = t.received;
         result.contentLength = t.announced;
