@@ -27,6 +27,12 @@ TProgressForm::TProgressForm(QWidget *parent) : QDialog(parent)
 
 void setProgressBar(QProgressBar *bar, qint64 pos, qint64 size)
 {
+    if (size <= 0) {
+        // Unknown size: an empty bar (a zero range would make Qt show a busy bar).
+        bar->setRange(0, 1);
+        bar->setValue(0);
+        return;
+    }
     // A bar counts in int; larger files are shown in proportion.
     int shift = 0;
     while ((size >> shift) > std::numeric_limits<int>::max())

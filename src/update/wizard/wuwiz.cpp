@@ -253,6 +253,15 @@ bool TWUWIZ::event(QEvent *e)
     return result;
 }
 
+void TWUWIZ::showEvent(QShowEvent *event)
+{
+    // With the automatic start the version page is up before the window first appears, so the
+    // welcome page never flashes by.
+    if (FAutoStart && !m_autoStarted)
+        showPage(TabSheet2);
+    QDialog::showEvent(event);
+}
+
 void TWUWIZ::FormActivate()
 {
     StartButton->setFocus();
