@@ -30,3 +30,4 @@ int runUnscramble(const QStringList &args);
 int runGenerate(const QStringList &args);
 int runLex(const QStringList &args);
 int runVersion(const QStringList &args);
+int runUpdate(const QStringList &args);

@@ -24,6 +24,9 @@ const CliCommand commands[] = {
     {"lex", "lex [--lexer NAME] [--device MCU] [--count] FILE\n"
      "                              print the tokens, ranges and range styles of FILE", runLex},
     {"version", "version FILE                print the version fields a program file carries", runVersion},
+    {"update", "update check|run [OPTIONS]  check for an update or apply it (--url URL, --app-dir DIR,\n"
+     "                              --temp DIR, --docs DIR; run: --answer yes|no, --no-restart)",
+     runUpdate},
 };
 
 QString usageText()

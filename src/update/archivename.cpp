@@ -49,3 +49,24 @@ bool isInsideFolder(const QString &folder, const QString &path)
         return false;
     return inner == base || inner.startsWith(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
 }
+
+bool makeFolderBelow(const QString &base, const QString &relativeFolder, QString *error)
+{
+    QString current = base;
+    for (const QString &part : relativeFolder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        current += QLatin1Char('/') + part;
+        const QFileInfo info(current);
+        if (info.exists() || info.isSymLink()) {
+            if (!info.isDir() || !isInsideFolder(base, current)) {
+                if (error)
+                    *error = QStringLiteral("%1 is not a folder inside %2").arg(current, base);
+                return false;
+            }
+        } else if (!QDir().mkdir(current)) {
+            if (error)
+                *error = QStringLiteral("Cannot create folder %1").arg(current);
+            return false;
+        }
+    }
+    return true;
+}

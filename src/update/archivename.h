@@ -16,3 +16,8 @@ bool isPlainFileName(const QString &name);
 
 // True when path, once links are resolved, lies inside folder (both must exist).
 bool isInsideFolder(const QString &folder, const QString &path);
+
+// Creates the folder relativeFolder ('/'-separated) below base one part at a time, refusing to go
+// through a part that is not a folder or that leads (by a link) out of base, so that nothing is
+// created outside it. base must exist.
+bool makeFolderBelow(const QString &base, const QString &relativeFolder, QString *error = nullptr);

@@ -102,12 +102,10 @@ ArchiveResult extractCabinet(const QString &cabinet, const QString &targetFolder
     }
     for (const Member &member : members) {
         const QString path = folder + QLatin1Char('/') + member.relative;
-        const QString parent = QFileInfo(path).absolutePath();
         // A link inside the target folder could still lead out of it.
-        if (!QDir().mkpath(parent) || !isInsideFolder(folder, parent)) {
-            result.error = QStringLiteral("Cannot create folder %1 inside %2").arg(parent, folder);
+        const qsizetype slash = member.relative.lastIndexOf(QLatin1Char('/'));
+        if (slash > 0 && !makeFolderBelow(folder, member.relative.left(slash), &result.error))
             return result;
-        }
         if (QFileInfo(path).isDir()) {
             result.error = QStringLiteral("%1 is a folder").arg(path);
             return result;

@@ -61,6 +61,8 @@ struct Transfer {
     qint64 received = 0;
     QByteArray location;
     QElapsedTimer sinceData;
+    QElapsedTimer stallWindow;
+    qint64 stallWindowStart = 0;
 
     bool stoppedForStatus = false;
     bool cancelled = false;
@@ -68,6 +70,7 @@ struct Transfer {
     bool tooLarge = false;
     bool sinkFailed = false;
     bool receiveTimedOut = false;
+    bool stalled = false;
     bool completeEarly = false;
 };
 
@@ -147,6 +150,18 @@ int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     if (t->options->receiveTimeoutMs > 0 && t->sinceData.elapsed() > t->options->receiveTimeoutMs) {
         t->receiveTimedOut = true;
         return 1;
+    }
+    if (t->options->receiveTimeoutMs <= 0) {
+        // Fewer than one byte per second over a whole window counts as a dead transfer.
+        const qint64 window = qint64(qMax(1, t->options->stallSeconds));
+        if (t->stallWindow.elapsed() >= window * 1000) {
+            if (t->received - t->stallWindowStart < window) {
+                t->stalled = true;
+                return 1;
+            }
+            t->stallWindow.restart();
+            t->stallWindowStart = t->received;
+        }
     }
     if (t->http && t->announced >= 0 && t->received == t->announced && t->bodyStarted
         && t->sinceData.elapsed() > completeGraceMs) {
@@ -243,6 +258,9 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
         t.options = &options;
         t.http = http;
         t.received = result.received;
+        t.sinceData.start();
+        t.stallWindow.start();
+        t.stallWindowStart = t.received;
 
         char errorBuffer[CURL_ERROR_SIZE] = {};
         const QByteArray urlBytes = currentText.toUtf8();
@@ -260,10 +278,6 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
         if (options.connectTimeoutMs > 0)
             curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeoutMs));
-        if (options.receiveTimeoutMs <= 0) {
-            curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(qMax(1, options.stallSeconds)));
-        }
         const QByteArray agent = options.userAgent.toUtf8();
         if (!agent.isEmpty())
             curl_easy_setopt(h, CURLOPT_USERAGENT, agent.constData());
@@ -299,6 +313,11 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
             // Credentials go only to the server they were given for.
             if ((!options.user.isEmpty() || !options.password.isEmpty()) && sameServer(current, original))
                 addHeader(basicAuthorization(options.user, options.password));
+            if (options.postBody) {
+                addHeader("Content-Type: " + options.postContentType);
+                curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(options.postBody->size()));
+                curl_easy_setopt(h, CURLOPT_POSTFIELDS, options.postBody->constData());
+            }
             curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
         } else if (currentScheme == QLatin1String("ftp")) {
             if (!options.user.isEmpty() && !options.password.isEmpty()) {
@@ -338,6 +357,9 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
         if (t.receiveTimedOut)
             return failWith(FetchError::TimedOut,
                             QStringLiteral("No data arrived for %1 ms").arg(options.receiveTimeoutMs));
+        if (t.stalled)
+            return failWith(FetchError::TimedOut, QStringLiteral("Fewer than 1 byte per second arrived for %1 s")
+                                                      .arg(qMax(1, options.stallSeconds)));
         if (t.overlong)
             return failWith(FetchError::OverlongBody,
                             QStringLiteral("The server sent more than the announced %1 bytes").arg(t.announced));

@@ -2,10 +2,12 @@
 
 #include "downloadsink.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 // One blocking download of a URL into a sink, over http, https, ftp or file; nothing else. The
 // transport knows nothing of what it fetches: callers build the URL and decide what a result means.
@@ -47,6 +49,9 @@ struct FetchOptions {
     int maxRedirects = 5;
     bool ftpPassive = false;
     QString ftpStartFolder; // changed into after login; the URL's path is then relative to it
+    // HTTP only: when set, the request is a POST with this body and content type.
+    std::optional<QByteArray> postBody;
+    QByteArray postContentType = "application/x-www-form-urlencoded";
     // Called after every block of at most 4096 bytes: bytes so far, announced length (-1: none).
     // Returning false cancels.
     std::function<bool(qint64 received, qint64 total)> progress;

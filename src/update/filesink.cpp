@@ -16,7 +16,8 @@ bool FileSink::write(const char *data, qsizetype size)
         return fail(Failure::Create, m_file.errorString());
     if (!m_file.write(data, size))
         return fail(Failure::Write, m_file.errorString());
-    m_hash.addData(QByteArrayView(data, size));
+    if (!m_expectedSha256.isEmpty())
+        m_hash.addData(QByteArrayView(data, size));
     return true;
 }
 

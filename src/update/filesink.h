@@ -14,7 +14,8 @@ public:
 
     explicit FileSink(const QString &targetPath);
 
-    // With a digest (64 hexadecimal digits) commit() refuses a body whose SHA-256 differs.
+    // With a digest (64 hexadecimal digits) commit() refuses a body whose SHA-256 differs. Set it
+    // before the first write.
     void setExpectedSha256(const QString &hexDigest) { m_expectedSha256 = hexDigest.toLower(); }
 
     bool write(const char *data, qsizetype size) override;

@@ -23,6 +23,9 @@ SpecialFolders SpecialFolders::system()
 
 QString normaliseMacroFolder(const QString &folder)
 {
+    // A macro without a folder becomes the current folder.
+    if (folder.isEmpty())
+        return QStringLiteral(".");
     QString result = folder;
     if (!result.endsWith(QLatin1Char('\\')) && !result.endsWith(QLatin1Char('/')))
         result += QLatin1Char('\\');

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr qsizetype bufferSize = 256 * 1024;
+
 QString systemError(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
@@ -60,6 +62,8 @@ bool StagedFile::open()
     m_fd = fd;
     m_tempPath = QFile::decodeName(pattern);
     m_written = 0;
+    m_buffer.clear();
+    m_buffer.reserve(size_t(bufferSize));
     m_committed = false;
     m_failure = Failure::None;
     m_error.clear();
@@ -70,6 +74,24 @@ bool StagedFile::write(const char *data, qsizetype size)
 {
     if (m_fd < 0)
         return fail(Failure::Write, QStringLiteral("The temporary file is not open"));
+    m_written += size;
+    if (qsizetype(m_buffer.size()) + size > bufferSize && !flushBuffer())
+        return false;
+    if (size >= bufferSize)
+        return writeOut(data, size);
+    m_buffer.insert(m_buffer.end(), data, data + size);
+    return true;
+}
+
+bool StagedFile::flushBuffer()
+{
+    const bool ok = writeOut(m_buffer.data(), qsizetype(m_buffer.size()));
+    m_buffer.clear(); // keeps the capacity
+    return ok;
+}
+
+bool StagedFile::writeOut(const char *data, qsizetype size)
+{
     while (size > 0) {
         const ssize_t n = ::write(m_fd, data, static_cast<size_t>(size));
         if (n < 0) {
@@ -80,7 +102,6 @@ bool StagedFile::write(const char *data, qsizetype size)
         }
         data += n;
         size -= n;
-        m_written += n;
     }
     return true;
 }
@@ -89,6 +110,8 @@ bool StagedFile::commit()
 {
     if (m_fd < 0)
         return fail(Failure::Write, QStringLiteral("The temporary file is not open"));
+    if (!flushBuffer())
+        return false;
     if (::fsync(m_fd) != 0)
         return fail(Failure::Sync,
                     QStringLiteral("Cannot flush %1: %2").arg(m_tempPath, systemError(errno)));
@@ -124,6 +147,8 @@ bool StagedFile::commit()
 
 bool StagedFile::discard()
 {
+    m_buffer.clear();
+    m_buffer.shrink_to_fit();
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;

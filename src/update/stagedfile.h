@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 // A file written beside the name it will have: the bytes go into a temporary file in the target's
 // own folder, and commit() flushes them to disk, gives the file the old target's permission bits and
 // renames it over the target in one step. A crash at any moment therefore leaves either the old file
@@ -39,6 +41,8 @@ public:
 
 private:
     bool fail(Failure failure, const QString &text);
+    bool writeOut(const char *data, qsizetype size);
+    bool flushBuffer();
 
     QString m_targetPath;
     QString m_prefix;
@@ -46,6 +50,7 @@ private:
     int m_fd = -1;
     int m_newFileMode = -1;
     qint64 m_written = 0;
+    std::vector<char> m_buffer; // small writes gathered into fewer system calls
     bool m_committed = false;
     Failure m_failure = Failure::None;
     QString m_error;

@@ -8,6 +8,7 @@
 #include "filereplace.h"
 #include "filesink.h"
 #include "filesystempath.h"
+#include "memorysink.h"
 #include "networkroute.h"
 #include "orvexerror.h"
 #include "profilefile.h"
@@ -22,6 +23,7 @@
 #include "updateprompts.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -155,7 +157,9 @@ QString TWebUpdate::ConvertPrefix(const QString &name)
 
 QString TWebUpdate::WinTempDir() const
 {
-    return withTrailingBackslash(UseWinTempDir ? QDir::tempPath() : TempDirectory);
+    if (!UseWinTempDir)
+        return withTrailingBackslash(TempDirectory);
+    return withTrailingBackslash(m_systemTemp.isEmpty() ? QDir::tempPath() : m_systemTemp);
 }
 
 QDateTime TWebUpdate::ParseUpdateDate(const QString &date, const QString &time) const
@@ -325,7 +329,9 @@ int TWebUpdate::StartConnection()
 
 int TWebUpdate::FTPConnect()
 {
+    m_ftpConnected = false;
     FFTPDirSet = false;
+    m_ftpFolderFailed = false;
     ReportStatus(923, Host, 3, 0);
     // A listing of the server's first folder proves host, port and login.
     FetchOptions options;
@@ -347,15 +353,21 @@ int TWebUpdate::FTPConnect()
         m_lastErrorCode = int(result.error);
         return -1;
     }
-    FSessionOpen = true;
-    FInProgress = true;
+    m_ftpConnected = true;
     return 0;
+}
+
+bool TWebUpdate::hasConnection() const
+{
+    if (UpdateType == fileUpdate)
+        return true;
+    return FSessionOpen && (UpdateType != ftpUpdate || m_ftpConnected);
 }
 
 int TWebUpdate::StopConnection()
 {
     if (UpdateType != fileUpdate) {
-        if (UpdateType == ftpUpdate && FSessionOpen)
+        if (UpdateType == ftpUpdate && m_ftpConnected)
             ReportStatus(954, {}, 3, 0);
         ReportStatus(949, {}, 3, 0);
         if (FDialed && (UpdateConnect == wucConnectPromptHangup || UpdateConnect == wucConnectSilentHangup)) {
@@ -365,6 +377,7 @@ int TWebUpdate::StopConnection()
         ReportStatus(949, {}, 3, 0);
     }
     FSessionOpen = false;
+    m_ftpConnected = false;
     if (!FControlFileName.isEmpty()) {
         QFile::remove(fs(FControlFileName));
         FControlFileName.clear();
@@ -467,10 +480,11 @@ bool TWebUpdate::downloadTo(const QString &url, const QString &target, bool)
             options.password = Password;
         }
         options.ftpPassive = FTPPassive;
-        if (!FFTPDirSet && !FTPDirectory.isEmpty()) {
-            const QString folder = ExpandPrefixes(FTPDirectory);
-            ReportStatus(974, folder, 3, 0);
-            options.ftpStartFolder = folder;
+        // Every transfer logs in afresh, so each one enters the start folder; reported once.
+        if (!FTPDirectory.isEmpty()) {
+            options.ftpStartFolder = ExpandPrefixes(FTPDirectory);
+            if (!FFTPDirSet)
+                ReportStatus(974, options.ftpStartFolder, 3, 0);
         }
         FFTPDirSet = true;
     } else if (Authenticate == waAlways && (UserID.isEmpty() || Password.isEmpty())) {
@@ -505,8 +519,10 @@ bool TWebUpdate::downloadTo(const QString &url, const QString &target, bool)
             sink.setExpectedSha256(m_expectedSha256);
         const FetchResult result = fetchUrl(fetchAddress, sink, options);
         FCancelled = cancel || result.error == FetchError::Cancelled;
-        if (ftp && result.ftpStartFolderFailed)
+        if (ftp && result.ftpStartFolderFailed && !m_ftpFolderFailed) {
+            m_ftpFolderFailed = true;
             ReportStatus(975, options.ftpStartFolder, 3, 8);
+        }
 
         if (!ftp && result.error == FetchError::HttpStatus && result.status == 401 && Authenticate == waAuto) {
             sink.discard();
@@ -611,6 +627,7 @@ bool TWebUpdate::copyUpdateFile(const QString &source, const QString &target)
         return false;
     }
     QByteArray block(32768, Qt::Uninitialized);
+    QCryptographicHash digest(QCryptographicHash::Sha256);
     qint64 done = 0;
     bool cancel = false;
     bool failed = false;
@@ -625,6 +642,7 @@ bool TWebUpdate::copyUpdateFile(const QString &source, const QString &target)
             failed = true;
             break;
         }
+        digest.addData(QByteArrayView(block.constData(), n));
         done += n;
         if (m_prompts)
             m_prompts->processEvents();
@@ -635,7 +653,9 @@ bool TWebUpdate::copyUpdateFile(const QString &source, const QString &target)
             break;
     }
     FCancelled = cancel;
-    if (cancel || failed || done != size) {
+    const bool digestDiffers =
+        !m_expectedSha256.isEmpty() && QString::fromLatin1(digest.result().toHex()) != m_expectedSha256.toLower();
+    if (cancel || failed || done != size || digestDiffers) {
         if (!out.discard())
             AddToLog(QStringLiteral("Unable to delete file ") + out.tempPath());
         return false;
@@ -990,7 +1010,30 @@ void TWebUpdate::postUpdateInfo()
     PostUpdateInfo.FPostResult.clear();
     if (PostUpdateInfo.Server.isEmpty() || PostUpdateInfo.Action.isEmpty())
         return;
-    // TODO post
+    QString action = PostUpdateInfo.Action;
+    if (!action.startsWith(QLatin1Char('/')))
+        action.prepend(QLatin1Char('/'));
+    FetchOptions options;
+    options.userAgent = Agent;
+    options.proxy = Proxy;
+    options.verifyCertificates = CertCheck == ccEnable;
+    options.connectTimeoutMs = TimeOut;
+    options.receiveTimeoutMs = ReceiveTimeOut;
+    options.postBody = PostUpdateInfo.Data;
+    MemorySink reply;
+    const FetchResult result =
+        fetchUrl(QStringLiteral("http://") + PostUpdateInfo.Server
+                     + (PostUpdateInfo.Server.contains(QLatin1Char(':')) ? QString() : QStringLiteral(":80")) + action,
+                 reply, options);
+    if (result.error == FetchError::Connect || result.error == FetchError::BadUrl) {
+        ReportStatus(951, {}, 16, 5);
+        return;
+    }
+    if (!result.ok() && result.received == 0) {
+        ReportStatus(952, {}, 17, 5);
+        return;
+    }
+    PostUpdateInfo.FPostResult = reply.data();
 }
 
 bool TWebUpdate::ExtractPatcher()
@@ -1220,7 +1263,7 @@ bool TWebUpdate::NewVersionAvailable(bool InitPath)
     if (UpdateType == ftpUpdate && FTPConnect() == -1)
         Error();
     bool answer = false;
-    if ((FSessionOpen || UpdateType == fileUpdate) && GetControlFile() == 0) {
+    if (hasConnection() && GetControlFile() == 0) {
         const int r = DoVersionCheck();
         if (r == 8) {
             if (GetFileDetails() > 0)
@@ -1247,7 +1290,7 @@ std::optional<QStringList> TWebUpdate::NewWhatsNew(bool ShowDialog)
     if (UpdateType == ftpUpdate && FTPConnect() == -1)
         Error();
     std::optional<QStringList> result;
-    if ((FSessionOpen || UpdateType == fileUpdate) && GetControlFile() == 0 && DoVersionCheck() != 7) {
+    if (hasConnection() && GetControlFile() == 0 && DoVersionCheck() != 7) {
         if (const auto stream = GetWhatsNewStream()) {
             if (!stream->isEmpty() && !isRtf(*stream)) {
                 QStringList lines = textLines(*stream);
@@ -1337,7 +1380,7 @@ bool TWebUpdate::DoUpdate(bool InitPath)
     if (UpdateType == ftpUpdate && FTPConnect() == -1)
         Error();
     bool succeeded = false;
-    if ((FSessionOpen || UpdateType == fileUpdate) && GetControlFile() == 0) {
+    if (hasConnection() && GetControlFile() == 0) {
         const bool wanted = ForceUpdate || DoVersionCheck() != 7;
         if (wanted && HandleActions() == 0) {
             int dialogs = 0;

@@ -149,6 +149,8 @@ public:
     // The folders behind the path macros (TMP is always WinTempDir()).
     void setFolders(const SpecialFolders &folders) { m_folders = folders; }
     const SpecialFolders &folders() const { return m_folders; }
+    // The system temporary folder that WinTempDir gives with UseWinTempDir (default: QDir::tempPath()).
+    void setSystemTempPath(const QString &path) { m_systemTemp = path; }
     // The settings files standing for HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE.
     void setRegistryFiles(const QString &user, const QString &machine);
 
@@ -162,7 +164,7 @@ public:
     int FTPConnect();
     int StopConnection();
     int GetFileUpdates();
-    void DoRestart();
+    virtual void DoRestart();
     bool GetAppNeedsRestart() const;
     void Cancel() { FCancelled = true; }
     bool URLGetFile(const QString &url, bool uncompress, const QString &targetDir);
@@ -252,6 +254,8 @@ protected:
     virtual QString GetControlFileURL();
 
 private:
+    // A session is open (and, for FTP, the server answered), or files come from a folder.
+    bool hasConnection() const;
     bool downloadTo(const QString &url, const QString &targetDir, bool forControlFile);
     bool copyUpdateFile(const QString &source, const QString &target);
     bool replaceTarget(const QString &temp, const QString &target);
@@ -267,11 +271,14 @@ private:
 
     UpdatePrompts *m_prompts = nullptr;
     SpecialFolders m_folders;
+    QString m_systemTemp;
     QString m_userRegistry;
     QString m_machineRegistry;
     ControlFile m_control;
     bool m_controlRead = false;
     bool m_progressOpen = false;
+    bool m_ftpFolderFailed = false;
+    bool m_ftpConnected = false;
     QString m_expectedSha256; // digest the file being downloaded must have
     QString m_lastError;     // last transport error text for Error()
     int m_lastErrorCode = 0; // and its number

@@ -202,7 +202,9 @@ TEST(AssemblerCheck, ConfigurationWordsHoldTheChosenSymbols)
         const DeviceHeader header = readHeader(QLatin1String(d.header));
         ConfigSession session;
         loadFixtureDevice(session, QLatin1String(d.mcu), QLatin1String(d.fixture));
-        for (const auto &[setting, option] : d.choices) {
+        for (const auto &choice : d.choices) {
+            const auto &setting = choice.first;
+            const auto &option = choice.second;
             TreeNode *found = nullptr;
             session.tree().forEach([&](TreeNode *n) {
                 if (n->level() == 3 && n->parent()->text == QLatin1String(setting) &&

@@ -153,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(Names, CabinetHostileNameTest,
 TEST_F(ArchiveTest, CabinetDoesNotFollowALinkOutOfTheTargetFolder)
 {
     QTemporaryDir outside;
-    writeFile(w("sub/f.txt"), "through the link");
-    const QString cab = makeCabinet("l.cab", {"sub/f.txt"});
+    writeFile(w("sub/deeper/f.txt"), "through the link");
+    const QString cab = makeCabinet("l.cab", {"sub/deeper/f.txt"});
     ASSERT_TRUE(QFile::link(outside.path(), target.filePath("sub")));
     const ArchiveResult result = extractCabinet(cab, target.path());
     EXPECT_FALSE(result.ok);

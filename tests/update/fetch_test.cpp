@@ -117,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
         HttpCase{"receive_timeout", "/stall?first=10&sleep=8", [](FetchOptions &o) { o.receiveTimeoutMs = 300; },
                  FetchError::TimedOut, 200, 10},
         HttpCase{"slow_but_steady", "/slow?chunks=8&size=5&interval=0.3", [](FetchOptions &o) { o.stallSeconds = 1; },
-                 FetchError::None, 200, 40}),
+                 FetchError::None, 200, 40},
+        HttpCase{"receive_timeout_steady", "/slow?chunks=5&size=5&interval=0.3",
+                 [](FetchOptions &o) { o.receiveTimeoutMs = 1500; }, FetchError::None, 200, 25}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(HttpFetchTest, ProgressAfterEveryBlockOfAtMost4096Bytes)
@@ -185,6 +187,20 @@ TEST_F(HttpFetchTest, CredentialsAreNotSentToAnotherServerOnRedirect)
     ASSERT_TRUE(result.ok()) << qPrintable(result.errorText);
     EXPECT_EQ(result.finalUrl, other.url("/headers"));
     EXPECT_FALSE(sink.data().contains("Authorization")) << sink.data().constData();
+}
+
+TEST_F(HttpFetchTest, ProxyCarriesTheRequestAndItsCredentials)
+{
+    // The test server answers a proxy request for any host from its own paths.
+    MemorySink sink;
+    FetchOptions options;
+    options.proxy = server->baseUrl();
+    options.proxyUser = "relay";
+    options.proxyPassword = "pw";
+    const FetchResult result = fetchUrl("http://update.example.invalid/headers", sink, options);
+    ASSERT_TRUE(result.ok()) << qPrintable(result.errorText);
+    const QByteArray expected = "Proxy-Authorization: Basic " + QByteArray("relay:pw").toBase64();
+    EXPECT_TRUE(sink.data().contains(expected)) << sink.data().constData();
 }
 
 TEST_F(HttpFetchTest, OnlyFourSchemesAreAccepted)

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -117,6 +119,29 @@ TEST_F(FileReplaceTest, LinkAtTargetIsReplacedNotFollowed)
     EXPECT_FALSE(QFileInfo(path("target")).isSymLink());
     EXPECT_EQ(readAll(path("target")), "new");
     EXPECT_EQ(readAll(outside.filePath("victim")), "untouched");
+}
+
+} // namespace
+
+namespace {
+
+// A writer killed at any moment leaves the whole old or the whole new file, never a mix or a part.
+TEST(FileReplaceKill, TargetIsAlwaysWhole)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("data");
+    const qsizetype size = 4 * 1024 * 1024;
+    for (int round = 0; round < 8; ++round) {
+        QProcess writer;
+        writer.start(QStringLiteral(REPLACE_WRITER_PATH), {target, QString::number(size)});
+        ASSERT_TRUE(writer.waitForReadyRead(10000));
+        QThread::msleep(5 + 13 * round);
+        writer.kill();
+        writer.waitForFinished();
+        const QByteArray bytes = readAll(target);
+        ASSERT_EQ(bytes.size(), size) << "round " << round;
+        EXPECT_TRUE(bytes == QByteArray(size, 'a') || bytes == QByteArray(size, 'b')) << "round " << round;
+    }
 }
 
 } // namespace

@@ -30,6 +30,7 @@ def main():
     handler = FTPHandler
     handler.authorizer = authorizer
     handler.passive_ports = None
+    handler.auth_failed_timeout = 0
     server = FTPServer(("127.0.0.1", 0), handler)
 
     def watch_stdin():
