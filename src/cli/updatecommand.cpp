@@ -124,6 +124,9 @@ int runUpdate(const QStringList &args)
     update.setPrompts(&prompts);
 
     if (run) {
+        // After handing over to the updater the command ends as it always does, so that the
+        // updater's wait for this process is short.
+        update.OnAppDoClose = [] {};
         update.DoUpdate(true);
         printOut(QStringLiteral("restart\t") + (update.GetAppNeedsRestart() ? QLatin1Char('1') : QLatin1Char('0')));
     } else {

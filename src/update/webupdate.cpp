@@ -21,6 +21,7 @@
 #include "updatelog.h"
 #include "updatemessages.h"
 #include "updateprompts.h"
+#include "updatercommandline.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -1446,8 +1447,20 @@ void TWebUpdate::DoThreadUpdate(bool InitPath)
 
 QString TWebUpdate::ExtractUpdater()
 {
-    // The updater program is not carried inside this one yet.
-    return {};
+    // The build packs the updater into the program as the resource "UPD".
+    QFile resource(QStringLiteral(":/UPD"));
+    if (!resource.open(QIODevice::ReadOnly))
+        return {};
+    const QString packed = WinTempDir() + QStringLiteral("wusetup.ex_");
+    if (!replaceFileContents(fs(packed), resource.readAll()))
+        return {};
+    const QString updater = fs(ExpandCompressedFile(packed));
+    if (QFileInfo(updater).fileName() != QLatin1String("wusetup.exe"))
+        return {};
+    QFile program(updater);
+    if (!program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return {};
+    return updater;
 }
 
 bool TWebUpdate::LaunchUpdater(const QString &program, const QStringList &arguments)
@@ -1457,7 +1470,14 @@ bool TWebUpdate::LaunchUpdater(const QString &program, const QStringList &argume
 
 void TWebUpdate::TerminateApplication()
 {
-    if (QCoreApplication::instance())
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    // A program with windows ends as closing them does, so each saves what it keeps; the update
+    // code itself knows no widget, hence the call by name.
+    if (app->metaObject()->indexOfMethod("closeAllWindows()") >= 0)
+        QMetaObject::invokeMethod(app, "closeAllWindows", Qt::QueuedConnection);
+    else
         QCoreApplication::quit();
 }
 
@@ -1480,25 +1500,20 @@ void TWebUpdate::DoRestart()
 
     // The hand-over file tells the updater where to log.
     const QString handOver = QDir(fs(documentsFolder())).filePath(QStringLiteral("WUPDATE.INI"));
-    replaceFileContents(handOver, "[CONFIG]\r\nLOGFILENAME=" + LogFileName().toLocal8Bit() + "\r\n");
+    // With a byte-order mark, so that a name beyond Windows-1252 reaches the updater intact.
+    replaceFileContents(handOver, "\xEF\xBB\xBF[CONFIG]\r\nLOGFILENAME=" + LogFileName().toUtf8() + "\r\n");
 
-    QString program = QStringLiteral("null");
-    if (AutoRestart) {
-        program = FAppName.contains(QLatin1Char(':')) || QFileInfo(fs(FAppName)).isAbsolute()
-                      ? FAppName
-                      : QDir::currentPath() + QLatin1Char('\\') + FAppName;
-    }
-    const QString downloadFolder = UseWinTempDir ? WinTempDir() : TempDirectory;
-    QStringList arguments{QString::number(QCoreApplication::applicationPid()),
-                          Logging ? QStringLiteral("L") : QStringLiteral("X"), program, FAppParam, downloadFolder};
-    arguments += FAppComps.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-
-    auto quoted = [](const QString &text) {
-        return text.contains(QLatin1Char(' ')) ? QLatin1Char('"') + text + QLatin1Char('"') : text;
-    };
-    const QString commandLine = arguments[0] + (Logging ? QStringLiteral(" L ") : QStringLiteral(" X "))
-                                + quoted(program) + QLatin1Char(' ') + quoted(FAppParam) + QStringLiteral(" \"")
-                                + downloadFolder + QStringLiteral("\" ") + FAppComps;
+    UpdaterCall call;
+    call.processId = QCoreApplication::applicationPid();
+    call.logging = Logging;
+    if (AutoRestart)
+        call.program = fs(FAppName);
+    call.parameter = FAppParam;
+    call.downloadFolder = fs(UseWinTempDir ? WinTempDir() : TempDirectory);
+    call.components = FAppComps;
+    const QString commandLine = updaterCommandLine(call, QDir::currentPath());
+    // Started without a shell: the list is what the updater would parse from the text.
+    const QStringList arguments = splitCommandLine(commandLine);
     ReportStatus(958, commandLine, 0, 0);
     if (!updater.isEmpty())
         LaunchUpdater(updater, arguments);

@@ -26,8 +26,11 @@ class UpdateCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char *sub : {"app", "tmp", "docs", "srv"})
+        for (const char *sub : {"app", "tmp", "docs", "srv", "home/Documents"})
             QDir(root.path()).mkpath(sub);
+        // A run hands over to the real updater, which must find its documents folder in here.
+        m_home = qgetenv("HOME");
+        qputenv("HOME", path("home").toLocal8Bit());
         ASSERT_TRUE(http.start()) << qPrintable(http.errorString());
         ASSERT_TRUE(UpdateFixtures::writeVersionedProgram(path("app/Orvex"), "2.2.5.1"));
         ASSERT_TRUE(writeFile(path("srv/readme.txt"), "new readme\n"));
@@ -46,6 +49,8 @@ protected:
                               "[file2]\nurl=" + base + "Orvex_NEW\ndescr=Program\n"
                               "[file3]\nurl=" + base + "data.cab\ntargetdir={APP}\\PIC\ncompressed=1\n"));
     }
+
+    void TearDown() override { qputenv("HOME", m_home); }
 
     QString path(const QString &relative) const { return QDir(root.path()).filePath(relative); }
     QStringList folders() const
@@ -77,6 +82,7 @@ protected:
 
     QTemporaryDir root;
     TestServer http{TestServer::Http, {"--root", root.path() + "/srv"}};
+    QByteArray m_home;
 };
 
 TEST_F(UpdateCommandTest, CheckFromTheEnvironmentUrl)
@@ -99,7 +105,7 @@ TEST_F(UpdateCommandTest, RunPlacesFilesAndHandsOverTheProgram)
     EXPECT_EQ(readFile(path("app/doc/readme.txt")), "new readme\n");
     EXPECT_EQ(readFile(path("app/PIC/devices/extra.txt")), "extra");
     EXPECT_EQ(readFile(path("tmp/Orvex_NEW")), "the new program"); // left for the updater
-    EXPECT_EQ(readFile(path("docs/WUPDATE.INI")), "[CONFIG]\r\nLOGFILENAME=WUPDATE.LOG\r\n");
+    EXPECT_EQ(readFile(path("docs/WUPDATE.INI")), "\xEF\xBB\xBF[CONFIG]\r\nLOGFILENAME=WUPDATE.LOG\r\n");
 }
 
 TEST_F(UpdateCommandTest, RunAnsweredNoAndWithoutRestart)
