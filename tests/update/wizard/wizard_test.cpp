@@ -61,6 +61,7 @@ struct Walk {
     QString versionText;      // the version page's text when its button became usable
     QString versionButton;    // and that button's caption
     QString whatsNewText;
+    QString whatsNewMenu;     // the text box's context menu item
     QStringList components;   // "[x] text", "[ ] text"; "(locked)" for lines that cannot change
     QStringList afterClicks;  // the same lines after every line's tick box was clicked once
     QStringList messages;     // texts of the message boxes, in order
@@ -81,6 +82,7 @@ public:
     }
     bool clickEveryTickBox = false;
     bool cancelDuringDownload = false;
+    bool viewWhatsNewInEditor = false;
 
 private:
     // Clicks near the left edge, where radio buttons have their circle.
@@ -165,6 +167,10 @@ private:
         } else if (page == w->TabSheet3 && w->NewButton->isEnabled()) {
             m_acted = true;
             m_walk.whatsNewText = w->WhatsNewMemo->toPlainText();
+            if (viewWhatsNewInEditor) {
+                m_walk.whatsNewMenu = w->ViewinNotepad1->text();
+                w->ViewinNotepad1->trigger();
+            }
             click(w->NewButton);
         } else if (page == w->TabSheet4) {
             m_acted = true;
@@ -460,14 +466,35 @@ TEST_P(WizardPages, ShowsEachOutcomeOnItsPage)
 INSTANTIATE_TEST_SUITE_P(Cases, WizardPages, ::testing::ValuesIn(wizardCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(WizardTest, WhatsNewPageShowsThePlainText)
+TEST_F(WizardTest, WhatsNewTextOpensInTheDesktopEditor)
 {
+    // A stand-in for the desktop's opener records what it was asked to open.
+    QDir(root.path()).mkpath("bin");
+    const QString opened = root.filePath("opened.txt");
+    write(root.filePath("bin/xdg-open"),
+          "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + opened.toUtf8() + ".part'\nmv '" +
+              opened.toUtf8() + ".part' '" + opened.toUtf8() + "'\n");
+    QFile::setPermissions(root.filePath("bin/xdg-open"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", root.filePath("bin").toLocal8Bit() + ':' + path);
+
     serveControl("[update]\nunconditional=1\n[whatsnew]\nfile=$SERVER/files/whatsnew.txt\n"
                  "[files]\ncount=1\n" +
                  payload1);
     update.URL = server->url("/files/Orvex.INF");
-    const Walk walk = run();
+    const Walk walk = run([](Driver &d) { d.viewWhatsNewInEditor = true; });
+    qputenv("PATH", path);
+
     EXPECT_EQ(walk.whatsNewText, "Faster start\nFewer clicks\n");
+    EXPECT_EQ(walk.whatsNewMenu, "View in Notepad");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(opened); }, 10000));
+    QFile args(opened);
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    EXPECT_EQ(args.readAll(), (tmp() + "/whatsnew.txt\n").toUtf8());
+    QFile saved(tmp() + "/whatsnew.txt");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "Faster start\nFewer clicks\n");
 }
 
 TEST_F(WizardTest, CancelStopsASlowDownloadAndClosesTheWizard)
