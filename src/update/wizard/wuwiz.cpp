@@ -688,7 +688,10 @@ void TWUWIZ::StartDownload()
 void TWUWIZ::FileProgressChanged(const QString &fileName, qint64 pos, qint64 size)
 {
     const qsizetype cut = std::max(fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u'\\'));
-    FileLabel->setText(fileName.mid(cut + 1));
+    // Long names are shortened in the middle rather than cut off at the window's edge.
+    FileLabel->setText(FileLabel->fontMetrics().elidedText(fileName.mid(cut + 1), Qt::ElideMiddle,
+                                                           FileLabel->width()));
+    FileLabel->setToolTip(fileName.mid(cut + 1));
     setProgressBar(FileProgress, pos, size);
     const TFileList &list = FWebUpdate->FileList();
     setProgressBar(TotalProgress, pos + list.CompletedSize(), list.TotalSize());

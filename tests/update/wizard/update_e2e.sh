@@ -82,7 +82,8 @@ python3 "$server_script" --root "$work/server" <"$work/server.in" >"$work/server
 pids+=($!)
 exec 8>"$work/server.in"
 wait_for "$work/server.log" "PORT " || fail "the update server did not start"
-base="http://127.0.0.1:$(sed -n 's/^PORT //p' "$work/server.log")/files"
+root="http://127.0.0.1:$(sed -n 's/^PORT //p' "$work/server.log")"
+base=$root/files
 cat >"$work/server/Orvex.INF" <<INF
 [update]
 newversion=$new_version
@@ -97,7 +98,7 @@ file=$base/whatsnew.txt
 [eula]
 file=$base/eula.txt
 [files]
-count=2
+count=3
 [file1]
 url=$base/notes.txt
 targetdir={APP}\\
@@ -107,6 +108,11 @@ filesize=13
 url=$base/orvex_NEW
 descr=Orvex
 filesize=$(stat -c %s "$work/server/orvex_NEW")
+[file3]
+url=$root/slow?chunks=60&size=4096&interval=0.05
+targetdir={TMP}
+descr=Examples (slow to download)
+filesize=245760
 INF
 export ORVEX_UPDATE_URL=$base/Orvex.INF
 
@@ -149,13 +155,17 @@ click_at "$wizard" $((136 + 224 + 45)) $((8 + 224 + 12))  # Next
 sleep 1.5
 shot 06-components
 xdotool key --window "$wizard" space          # Next: download
-sleep 2
-shot 07-complete
+sleep 1
+shot 07-download-1
+sleep 1
+shot 07-download-2
+sleep 3
+shot 08-complete
 [ -f "$work/app/notes.txt" ] || fail "the data file is not in place"
 xdotool key --window "$wizard" space          # Restart
 question=$(wait_window Orvex) || fail "no question"
 sleep 0.5
-shot 08-question
+shot 09-question
 xdotool key Return                            # Yes
 
 # The old process ends; the updater replaces the program and starts it again.
@@ -176,7 +186,7 @@ done
 [ -n "$new" ] || fail "the program was not started again"
 [ "$(readlink -f "/proc/$new/exe")" = "$work/app/orvex" ] || fail "another program was started"
 sleep 1
-shot 09-restarted
+shot 10-restarted
 [ "$("$cli" version "$work/app/orvex" | sed -n 's/^Fixed file version: //p')" = "$new_version" ] ||
   fail "the program file was not replaced"
 cmp -s "$settings" "$work/settings.saved" || fail "the settings of the old process are gone"
@@ -189,5 +199,5 @@ sleep 0.3
 xdotool key Right Down Return
 wait_window About >/dev/null || fail "no About box in the new copy"
 sleep 0.5
-shot 10-about
+shot 11-about
 echo "update cycle complete: $old_version -> $new_version"
