@@ -283,7 +283,12 @@ QString TWebUpdate::MakeProxyUrl(const QString &url, const QString &user, const 
 
 bool TWebUpdate::SystemHasConnection() const
 {
-    return hasDefaultRoute();
+    // Without the kernel's route tables the question cannot be asked: count as connected.
+    const QString ipv4 = QStringLiteral("/proc/net/route");
+    const QString ipv6 = QStringLiteral("/proc/net/ipv6_route");
+    if (!QFileInfo(ipv4).isReadable() && !QFileInfo(ipv6).isReadable())
+        return true;
+    return hasDefaultRoute(ipv4, ipv6);
 }
 
 bool TWebUpdate::Connected()
@@ -1220,7 +1225,9 @@ int TWebUpdate::GetFileUpdates()
             const bool keep = KeepIntermediateFiles;
             if (detectArchiveFormat(fs(current)) == ArchiveFormat::Szdd) {
                 const ArchiveResult expanded = expandSzdd(fs(current));
-                if (expanded.ok && !keep)
+                if (!expanded.ok)
+                    AddToLog(QStringLiteral("Unable to expand file ") + current + QStringLiteral(" : ") + expanded.error);
+                else if (!keep)
                     QFile::remove(fs(current));
             }
         }
@@ -1391,20 +1398,17 @@ bool TWebUpdate::DoUpdate(bool InitPath)
                 if (const auto eula = GetEULAStream())
                     dialogs = ShowEULADialog(*eula);
             }
-            if (dialogs == 0 && GetFileDetails() > 0) {
-                bool failed = false;
-                if (ProcessFileDetails() == 0) {
-                    if (ShowDownloadProgress && m_prompts) {
-                        m_prompts->openProgress();
-                        m_progressOpen = true;
-                    }
-                    failed = GetFileUpdates() != 0;
-                    if (m_progressOpen) {
-                        m_prompts->closeProgress();
-                        m_progressOpen = false;
-                    }
-                    failed = UpdateActions() != 0 || failed;
+            if (dialogs == 0 && GetFileDetails() > 0 && ProcessFileDetails() == 0) {
+                if (ShowDownloadProgress && m_prompts) {
+                    m_prompts->openProgress();
+                    m_progressOpen = true;
                 }
+                bool failed = GetFileUpdates() != 0;
+                if (m_progressOpen) {
+                    m_prompts->closeProgress();
+                    m_progressOpen = false;
+                }
+                failed = UpdateActions() != 0 || failed;
                 StopConnection();
                 if (!failed && !FCancelled) {
                     succeeded = true;

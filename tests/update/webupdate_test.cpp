@@ -207,6 +207,38 @@ TEST_F(WebUpdateTest, RunBeforeGetsItsParametersAsAListWithoutAShell)
     EXPECT_EQ(names, (QStringList{"four", "one", "three;touch", "two words"}));
 }
 
+TEST_F(WebUpdateTest, WhatsNewAndLicenceTexts)
+{
+    ASSERT_TRUE(writeFile(path("srv/new.txt"), "line one\r\nline two\r\n"));
+    ASSERT_TRUE(writeFile(path("srv/eula.rtf"), "{\\RTF1 licence}"));
+    writeControl("[update]\ndate=31/12/2013\n[whatsnew]\nfile=" + srv("new.txt") + "\ncaption=News\n"
+                 "[eula]\nfile=" + srv("eula.rtf") + "\ncaption=Licence\n");
+    const auto lines = update.NewWhatsNew(false);
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(*lines, (QStringList{"line one", "line two"}));
+    EXPECT_EQ(QDir(path("tmp")).entryList(QDir::Files), QStringList()); // downloaded copies deleted
+
+    ASSERT_EQ(update.GetControlFile(), 0);
+    prompts.answers = {false};
+    EXPECT_EQ(update.ShowWhatsNewDialog(*update.GetWhatsNewStream()), -1);
+    EXPECT_EQ(prompts.calls.last(), "whatsnew:News:line one\r\nline two\r\n");
+    EXPECT_EQ(update.reports.last().number, 938);
+
+    // A licence handler decides; for rich text its word is final, plain text still shows the dialog.
+    const QByteArray rtf = *update.GetEULAStream();
+    int res = 0;
+    update.OnDownloadedEULA = [&](const QStringList &, int &r) { r = res; };
+    EXPECT_EQ(update.ShowEULADialog(rtf), -1);
+    res = 1;
+    const qsizetype shown = prompts.calls.size();
+    EXPECT_EQ(update.ShowEULADialog(rtf), 0);
+    EXPECT_EQ(prompts.calls.size(), shown);
+    prompts.answers = {false};
+    EXPECT_EQ(update.ShowEULADialog("plain licence"), -1);
+    EXPECT_EQ(prompts.calls.last(), "licence:Licence:plain licence");
+    update.StopConnection();
+}
+
 // --- File list -----------------------------------------------------------------------------------
 
 TEST_F(WebUpdateTest, FileListKeepsEmptyItemsAndMandatoryOnes)
