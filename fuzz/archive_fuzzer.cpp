@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString target = parent.filePath(QStringLiteral("target"));
     QDir().mkpath(target);
     (void)unpackArchive(archive, target);
-    const QStringList beside = QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList beside =
+        QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     if (beside != QStringList{QStringLiteral("target"), QStringLiteral("update.ex_")})
         std::abort(); // something was written outside the target folder
     return 0;

@@ -13,7 +13,8 @@ ArchiveFormat detectArchiveFormat(const QString &path)
     const QByteArray head = file.read(8);
     if (head == QByteArray("MSCF\0\0\0\0", 8))
         return ArchiveFormat::Cabinet;
-    if (head == QByteArray("SZDD\x88\xF0\x27\x33", 8) || head == QByteArray("SZ \x88\xF0\x27\x33\xD1", 8))
+    if (head == QByteArray("SZDD\x88\xF0\x27\x33", 8) ||
+        head == QByteArray("SZ \x88\xF0\x27\x33\xD1", 8))
         return ArchiveFormat::Szdd;
     return ArchiveFormat::None;
 }
@@ -29,7 +30,8 @@ ArchiveResult unpackArchive(const QString &archive, const QString &targetFolder)
         break;
     }
     ArchiveResult result;
-    result.error = QFile::exists(archive) ? QStringLiteral("%1 is not a cabinet or a compressed file").arg(archive)
-                                          : QStringLiteral("Cannot open %1").arg(archive);
+    result.error = QFile::exists(archive)
+                       ? QStringLiteral("%1 is not a cabinet or a compressed file").arg(archive)
+                       : QStringLiteral("Cannot open %1").arg(archive);
     return result;
 }

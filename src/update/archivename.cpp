@@ -36,9 +36,9 @@ std::optional<QString> memberPathBelow(const QString &storedName, QString *reaso
 
 bool isPlainFileName(const QString &name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-           && !name.contains(QChar(0));
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QChar(0));
 }
 
 bool isInsideFolder(const QString &folder, const QString &path)
@@ -47,7 +47,8 @@ bool isInsideFolder(const QString &folder, const QString &path)
     const QString inner = QFileInfo(path).canonicalFilePath();
     if (base.isEmpty() || inner.isEmpty())
         return false;
-    return inner == base || inner.startsWith(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
+    return inner == base ||
+           inner.startsWith(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
 }
 
 bool makeFolderBelow(const QString &base, const QString &relativeFolder, QString *error)

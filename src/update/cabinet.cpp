@@ -1,6 +1,7 @@
 #include "cabinet.h"
 
 #include "archivename.h"
+#include "mspacksystem.h"
 #include "stagedfile.h"
 
 #include <QDateTime>
@@ -9,9 +10,9 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <fcntl.h>
 #include <memory>
 #include <mspack.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -61,7 +62,7 @@ ArchiveResult extractCabinet(const QString &cabinet, const QString &targetFolder
 {
     ArchiveResult result;
     std::unique_ptr<mscab_decompressor, CabDecompressorDeleter> cabd(
-        mspack_create_cab_decompressor(nullptr));
+        mspack_create_cab_decompressor(quietMspackSystem()));
     if (!cabd) {
         result.error = QStringLiteral("The cabinet library is not available");
         return result;
@@ -70,7 +71,8 @@ ArchiveResult extractCabinet(const QString &cabinet, const QString &targetFolder
     const QByteArray cabinetName = QFile::encodeName(cabinet);
     mscabd_cabinet *cab = cabd->open(cabd.get(), cabinetName.constData());
     if (!cab) {
-        result.error = QStringLiteral("Cannot read cabinet %1: %2").arg(cabinet, mspackError(cabd->last_error(cabd.get())));
+        result.error = QStringLiteral("Cannot read cabinet %1: %2")
+                           .arg(cabinet, mspackError(cabd->last_error(cabd.get())));
         return result;
     }
     auto closeCab = qScopeGuard([&] { cabd->close(cabd.get(), cab); });
@@ -81,8 +83,9 @@ ArchiveResult extractCabinet(const QString &cabinet, const QString &targetFolder
     };
     std::vector<Member> members;
     for (mscabd_file *f = cab->files; f; f = f->next) {
-        const QString stored = (f->attribs & MSCAB_ATTRIB_UTF_NAME) ? QString::fromUtf8(f->filename)
-                                                                     : QString::fromLatin1(f->filename);
+        const QString stored = (f->attribs & MSCAB_ATTRIB_UTF_NAME)
+                                   ? QString::fromUtf8(f->filename)
+                                   : QString::fromLatin1(f->filename);
         QString reason;
         if (const auto relative = memberPathBelow(stored, &reason))
             members.push_back({f, *relative});
@@ -95,7 +98,8 @@ ArchiveResult extractCabinet(const QString &cabinet, const QString &targetFolder
         return result;
     }
 
-    const QString folder = QDir(targetFolder.isEmpty() ? QDir::currentPath() : targetFolder).absolutePath();
+    const QString folder =
+        QDir(targetFolder.isEmpty() ? QDir::currentPath() : targetFolder).absolutePath();
     if (!QDir().mkpath(folder)) {
         result.error = QStringLiteral("Cannot create folder %1").arg(folder);
         return result;
@@ -115,9 +119,11 @@ ArchiveResult extractCabinet(const QString &cabinet, const QString &targetFolder
             result.error = staged.errorString();
             return result;
         }
-        const int rc = cabd->extract(cabd.get(), member.file, QFile::encodeName(staged.tempPath()).constData());
+        const int rc = cabd->extract(cabd.get(), member.file,
+                                     QFile::encodeName(staged.tempPath()).constData());
         if (rc != MSPACK_ERR_OK) {
-            result.error = QStringLiteral("Cannot extract %1 from %2: %3").arg(member.relative, cabinet, mspackError(rc));
+            result.error = QStringLiteral("Cannot extract %1 from %2: %3")
+                               .arg(member.relative, cabinet, mspackError(rc));
             return result;
         }
         if (!staged.commit()) {

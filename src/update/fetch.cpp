@@ -23,8 +23,8 @@ constexpr qint64 completeGraceMs = 1000;
 
 bool isAllowedScheme(const QString &scheme)
 {
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https")
-           || scheme == QLatin1String("ftp") || scheme == QLatin1String("file");
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+           scheme == QLatin1String("ftp") || scheme == QLatin1String("file");
 }
 
 bool isHttpScheme(const QString &scheme)
@@ -34,9 +34,9 @@ bool isHttpScheme(const QString &scheme)
 
 bool sameServer(const QUrl &a, const QUrl &b)
 {
-    return a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-           && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
-                  == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+    return a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
+               b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
 // "Basic " + Base64 of user:password, each character's low byte.
@@ -83,7 +83,8 @@ size_t onHeader(char *data, size_t size, size_t count, void *user)
         t->location.clear();
     } else if (line.size() > 9 && line.left(9).compare("location:", Qt::CaseInsensitive) == 0) {
         t->location = line.mid(9).trimmed();
-    } else if (line.size() > 15 && line.left(15).compare("content-length:", Qt::CaseInsensitive) == 0) {
+    } else if (line.size() > 15 &&
+               line.left(15).compare("content-length:", Qt::CaseInsensitive) == 0) {
         bool ok = false;
         const qint64 length = line.mid(15).trimmed().toLongLong(&ok);
         if (ok && length >= 0)
@@ -163,8 +164,8 @@ int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
             t->stallWindowStart = t->received;
         }
     }
-    if (t->http && t->announced >= 0 && t->received == t->announced && t->bodyStarted
-        && t->sinceData.elapsed() > completeGraceMs) {
+    if (t->http && t->announced >= 0 && t->received == t->announced && t->bodyStarted &&
+        t->sinceData.elapsed() > completeGraceMs) {
         t->completeEarly = true;
         return 1;
     }
@@ -232,17 +233,18 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
         return result;
     };
 
-    const QUrl original(url, QUrl::StrictMode);
-    if (!original.isValid() || original.scheme().isEmpty())
+    const QUrl original(url);
+    if (!original.isValid() || original.scheme().isEmpty() || original.isRelative())
         return failWith(FetchError::BadUrl, QStringLiteral("Not a valid URL: %1").arg(url));
     const QString scheme = original.scheme().toLower();
     if (!isAllowedScheme(scheme))
-        return failWith(FetchError::UnsupportedScheme,
-                        QStringLiteral("The scheme \"%1\" is not supported").arg(original.scheme()));
+        return failWith(
+            FetchError::UnsupportedScheme,
+            QStringLiteral("The scheme \"%1\" is not supported").arg(original.scheme()));
 
     initCurlOnce();
     QUrl current = original;
-    QString currentText = url;
+    QString currentText = original.toString(QUrl::FullyEncoded);
     int redirects = 0;
     bool useStartFolder = scheme == QLatin1String("ftp") && !options.ftpStartFolder.isEmpty();
     for (;;) {
@@ -311,7 +313,8 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
             addHeader("Connection: close");
             curl_easy_setopt(h, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
             // Credentials go only to the server they were given for.
-            if ((!options.user.isEmpty() || !options.password.isEmpty()) && sameServer(current, original))
+            if ((!options.user.isEmpty() || !options.password.isEmpty()) &&
+                sameServer(current, original))
                 addHeader(basicAuthorization(options.user, options.password));
             if (options.postBody) {
                 addHeader("Content-Type: " + options.postContentType);
@@ -334,11 +337,13 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
 
         Attempt attempt;
         attempt.code = curl_easy_perform(h);
-        attempt.curlText = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(attempt.code));
+        attempt.curlText =
+            QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(attempt.code));
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &attempt.status);
         // Read from the header, since the transfer stops before a redirect's body.
         if (http && !t.location.isEmpty())
-            attempt.redirectUrl = current.resolved(QUrl(QString::fromUtf8(t.location))).toString(QUrl::FullyEncoded);
+            attempt.redirectUrl =
+                current.resolved(QUrl(QString::fromUtf8(t.location))).toString(QUrl::FullyEncoded);
         result.status = attempt.status;
         result.received = t.received;
         result.contentLength = t.announced;
@@ -355,47 +360,56 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
         if (t.sinkFailed)
             return failWith(FetchError::Sink, sink.errorString());
         if (t.receiveTimedOut)
-            return failWith(FetchError::TimedOut,
-                            QStringLiteral("No data arrived for %1 ms").arg(options.receiveTimeoutMs));
+            return failWith(
+                FetchError::TimedOut,
+                QStringLiteral("No data arrived for %1 ms").arg(options.receiveTimeoutMs));
         if (t.stalled)
-            return failWith(FetchError::TimedOut, QStringLiteral("Fewer than 1 byte per second arrived for %1 s")
-                                                      .arg(qMax(1, options.stallSeconds)));
+            return failWith(FetchError::TimedOut,
+                            QStringLiteral("Fewer than 1 byte per second arrived for %1 s")
+                                .arg(qMax(1, options.stallSeconds)));
         if (t.overlong)
             return failWith(FetchError::OverlongBody,
-                            QStringLiteral("The server sent more than the announced %1 bytes").arg(t.announced));
+                            QStringLiteral("The server sent more than the announced %1 bytes")
+                                .arg(t.announced));
         if (t.tooLarge)
-            return failWith(FetchError::TooLarge,
-                            QStringLiteral("The download exceeds %1 bytes without an announced length")
-                                .arg(options.maxUnannouncedBytes));
+            return failWith(
+                FetchError::TooLarge,
+                QStringLiteral("The download exceeds %1 bytes without an announced length")
+                    .arg(options.maxUnannouncedBytes));
 
-        if (http && attempt.status >= 300 && attempt.status < 400 && !attempt.redirectUrl.isEmpty()) {
+        if (http && attempt.status >= 300 && attempt.status < 400 &&
+            !attempt.redirectUrl.isEmpty()) {
             if (++redirects > options.maxRedirects)
                 return failWith(FetchError::Redirect,
                                 QStringLiteral("More than %1 redirects").arg(options.maxRedirects));
-            const QUrl next(attempt.redirectUrl, QUrl::StrictMode);
+            const QUrl next(attempt.redirectUrl);
             const QString nextScheme = next.scheme().toLower();
             if (!next.isValid() || !isHttpScheme(nextScheme))
-                return failWith(FetchError::Redirect,
-                                QStringLiteral("Redirect to a refused address: %1").arg(attempt.redirectUrl));
+                return failWith(
+                    FetchError::Redirect,
+                    QStringLiteral("Redirect to a refused address: %1").arg(attempt.redirectUrl));
             if (currentScheme == QLatin1String("https") && nextScheme == QLatin1String("http"))
                 return failWith(FetchError::Redirect,
-                                QStringLiteral("Redirect from https to http refused: %1").arg(attempt.redirectUrl));
+                                QStringLiteral("Redirect from https to http refused: %1")
+                                    .arg(attempt.redirectUrl));
             current = next;
             currentText = attempt.redirectUrl;
             continue;
         }
         if (http && attempt.status >= 300)
-            return failWith(FetchError::HttpStatus, QStringLiteral("HTTP status %1").arg(attempt.status));
+            return failWith(FetchError::HttpStatus,
+                            QStringLiteral("HTTP status %1").arg(attempt.status));
 
         // With the whole announced body in hand, a server that ends the connection abruptly (or
         // not at all) has still delivered it.
         const bool complete = t.announced >= 0 && t.received == t.announced;
-        if (attempt.code != CURLE_OK && !(http && complete && (t.completeEarly || attempt.code == CURLE_RECV_ERROR)))
+        if (attempt.code != CURLE_OK &&
+            !(http && complete && (t.completeEarly || attempt.code == CURLE_RECV_ERROR)))
             return failWith(errorFor(attempt.code), attempt.curlText);
         if (t.announced >= 0 && t.received < t.announced)
-            return failWith(FetchError::ShortBody, QStringLiteral("Received %1 of %2 bytes")
-                                                       .arg(t.received)
-                                                       .arg(t.announced));
+            return failWith(
+                FetchError::ShortBody,
+                QStringLiteral("Received %1 of %2 bytes").arg(t.received).arg(t.announced));
         return result;
     }
 }

@@ -62,10 +62,10 @@ struct FetchOptions {
 struct FetchResult {
     FetchError error = FetchError::None;
     QString errorText;
-    long status = 0;           // last HTTP status or FTP reply code
-    qint64 contentLength = -1; // as announced; -1 when none was
-    qint64 received = 0;       // bytes handed to the sink
-    QString finalUrl;          // after redirects
+    long status = 0;                   // last HTTP status or FTP reply code
+    qint64 contentLength = -1;         // as announced; -1 when none was
+    qint64 received = 0;               // bytes handed to the sink
+    QString finalUrl;                  // after redirects
     bool ftpStartFolderFailed = false; // the start folder could not be entered; fetched without it
     bool ok() const { return error == FetchError::None; }
 };

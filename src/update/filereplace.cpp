@@ -55,7 +55,8 @@ bool replaceFileWithCopy(const QString &target, const QString &source, QString *
 {
     FileHandle in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.fd() < 0)
-        return setError(error, QStringLiteral("Cannot open %1: %2").arg(source, systemError(errno)));
+        return setError(error,
+                        QStringLiteral("Cannot open %1: %2").arg(source, systemError(errno)));
     struct stat info {};
     if (::fstat(in.fd(), &info) != 0 || !S_ISREG(info.st_mode))
         return setError(error, QStringLiteral("%1 is not a regular file").arg(source));
@@ -72,7 +73,8 @@ bool replaceFileWithCopy(const QString &target, const QString &source, QString *
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return setError(error, QStringLiteral("Cannot read %1: %2").arg(source, systemError(errno)));
+            return setError(error,
+                            QStringLiteral("Cannot read %1: %2").arg(source, systemError(errno)));
         }
         if (!staged.write(buffer, n))
             return setError(error, staged.errorString());
@@ -88,7 +90,8 @@ bool moveFileOver(const QString &target, const QString &source, QString *error)
     const QByteArray to = QFile::encodeName(target);
     struct stat src {};
     if (::stat(from.constData(), &src) != 0)
-        return setError(error, QStringLiteral("Cannot open %1: %2").arg(source, systemError(errno)));
+        return setError(error,
+                        QStringLiteral("Cannot open %1: %2").arg(source, systemError(errno)));
     if (!S_ISREG(src.st_mode))
         return setError(error, QStringLiteral("%1 is not a regular file").arg(source));
     struct stat old {};
@@ -101,7 +104,8 @@ bool moveFileOver(const QString &target, const QString &source, QString *error)
     if (::stat(targetFolder.constData(), &folder) == 0 && folder.st_dev == src.st_dev) {
         FileHandle in(::open(from.constData(), O_RDONLY | O_CLOEXEC));
         if (in.fd() < 0 || ::fsync(in.fd()) != 0)
-            return setError(error, QStringLiteral("Cannot flush %1: %2").arg(source, systemError(errno)));
+            return setError(error,
+                            QStringLiteral("Cannot flush %1: %2").arg(source, systemError(errno)));
         if (haveTarget && S_ISREG(old.st_mode) && ::fchmod(in.fd(), old.st_mode & 07777) != 0)
             return setError(error, QStringLiteral("Cannot set the permissions of %1: %2")
                                        .arg(source, systemError(errno)));
@@ -117,6 +121,7 @@ bool moveFileOver(const QString &target, const QString &source, QString *error)
     if (!replaceFileWithCopy(target, source, error))
         return false;
     if (::unlink(from.constData()) != 0)
-        return setError(error, QStringLiteral("Cannot delete %1: %2").arg(source, systemError(errno)));
+        return setError(error,
+                        QStringLiteral("Cannot delete %1: %2").arg(source, systemError(errno)));
     return true;
 }

@@ -8,7 +8,8 @@
 // replaced program stays executable. Each returns false and fills *error with a readable reason.
 
 // Writes contents in place of target (which need not exist; its folder must).
-bool replaceFileContents(const QString &target, const QByteArray &contents, QString *error = nullptr);
+bool replaceFileContents(const QString &target, const QByteArray &contents,
+                         QString *error = nullptr);
 
 // Puts a copy of source in place of target; source is left as it is. A new target takes the
 // source's permission bits.

@@ -12,5 +12,6 @@ bool MemorySink::write(const char *data, qsizetype size)
 
 QString MemorySink::errorString() const
 {
-    return m_overflow ? QStringLiteral("The download is larger than %1 bytes").arg(m_limit) : QString();
+    return m_overflow ? QStringLiteral("The download is larger than %1 bytes").arg(m_limit)
+                      : QString();
 }

@@ -30,8 +30,8 @@ bool ipv6Default(const QString &path)
         return false;
     while (!file.atEnd()) {
         const QList<QByteArray> fields = file.readLine().simplified().split(' ');
-        if (fields.size() >= 10 && fields[0] == QByteArray(32, '0') && fields[1] == "00"
-            && fields[9] != "lo") {
+        if (fields.size() >= 10 && fields[0] == QByteArray(32, '0') && fields[1] == "00" &&
+            fields[9] != "lo") {
             const uint flags = fields[8].toUInt(nullptr, 16);
             if ((flags & 0x1) && !(flags & 0x200)) // up, and not a reject route
                 return true;

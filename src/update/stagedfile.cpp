@@ -22,7 +22,8 @@ QString systemError(int err)
 // Makes the rename itself durable.
 void syncFolder(const QString &folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -54,11 +55,13 @@ bool StagedFile::open()
     if (m_fd >= 0)
         return true;
     const QString folder = QFileInfo(m_targetPath).absolutePath();
-    QByteArray pattern = QFile::encodeName(folder + QLatin1Char('/') + m_prefix + QStringLiteral("XXXXXX"));
+    QByteArray pattern =
+        QFile::encodeName(folder + QLatin1Char('/') + m_prefix + QStringLiteral("XXXXXX"));
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
-        return fail(Failure::Create, QStringLiteral("Cannot create a temporary file in %1: %2")
-                                         .arg(QDir::toNativeSeparators(folder), systemError(errno)));
+        return fail(Failure::Create,
+                    QStringLiteral("Cannot create a temporary file in %1: %2")
+                        .arg(QDir::toNativeSeparators(folder), systemError(errno)));
     m_fd = fd;
     m_tempPath = QFile::decodeName(pattern);
     m_written = 0;
@@ -129,8 +132,8 @@ bool StagedFile::commit()
         mode = static_cast<int>(0666 & ~mask);
     }
     if (::fchmod(m_fd, static_cast<mode_t>(mode)) != 0)
-        return fail(Failure::Sync,
-                    QStringLiteral("Cannot set the permissions of %1: %2").arg(m_tempPath, systemError(errno)));
+        return fail(Failure::Sync, QStringLiteral("Cannot set the permissions of %1: %2")
+                                       .arg(m_tempPath, systemError(errno)));
 
     ::close(m_fd);
     m_fd = -1;

@@ -6,9 +6,9 @@
 #include <vector>
 
 // A file written beside the name it will have: the bytes go into a temporary file in the target's
-// own folder, and commit() flushes them to disk, gives the file the old target's permission bits and
-// renames it over the target in one step. A crash at any moment therefore leaves either the old file
-// or the whole new one; without commit() the temporary file is removed again.
+// own folder, and commit() flushes them to disk, gives the file the old target's permission bits
+// and renames it over the target in one step. A crash at any moment therefore leaves either the old
+// file or the whole new one; without commit() the temporary file is removed again.
 class StagedFile {
 public:
     enum class Failure { None, Create, Write, Sync, Rename };

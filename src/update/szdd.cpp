@@ -1,6 +1,7 @@
 #include "szdd.h"
 
 #include "archivename.h"
+#include "mspacksystem.h"
 #include "stagedfile.h"
 
 #include <QDir>
@@ -18,9 +19,7 @@ struct SzddDecompressorDeleter {
 };
 using SzddDecompressor = std::unique_ptr<msszdd_decompressor, SzddDecompressorDeleter>;
 
-} // namespace
-
-std::optional<QString> szddExpandedName(const QString &compressedName, char storedChar)
+QString expandedName(const QString &compressedName, char storedChar)
 {
     QString name = compressedName;
     if (name.endsWith(QLatin1Char('_'))) {
@@ -30,6 +29,14 @@ std::optional<QString> szddExpandedName(const QString &compressedName, char stor
         else if (name.endsWith(QLatin1Char('.')))
             name.chop(1);
     }
+    return name;
+}
+
+} // namespace
+
+std::optional<QString> szddExpandedName(const QString &compressedName, char storedChar)
+{
+    const QString name = expandedName(compressedName, storedChar);
     if (!isPlainFileName(name))
         return std::nullopt;
     return name;
@@ -49,7 +56,8 @@ std::optional<char> szddStoredChar(const QString &path)
     return std::nullopt;
 }
 
-ArchiveResult expandSzdd(const QString &file, const QString &targetFolder, const QString &outputName)
+ArchiveResult expandSzdd(const QString &file, const QString &targetFolder,
+                         const QString &outputName)
 {
     ArchiveResult result;
     const std::optional<char> stored = szddStoredChar(file);
@@ -60,21 +68,23 @@ ArchiveResult expandSzdd(const QString &file, const QString &targetFolder, const
     }
     const QString fileName = QFileInfo(file).fileName();
     const std::optional<QString> name =
-        outputName.isEmpty() ? szddExpandedName(fileName, *stored)
-                             : (isPlainFileName(outputName) ? std::optional<QString>(outputName) : std::nullopt);
+        outputName.isEmpty()
+            ? szddExpandedName(fileName, *stored)
+            : (isPlainFileName(outputName) ? std::optional<QString>(outputName) : std::nullopt);
     if (!name) {
-        result.refused << (outputName.isEmpty() ? fileName.chopped(1) + QChar::fromLatin1(*stored) : outputName);
-        result.error = QStringLiteral("Compressed file %1 names a file outside its folder").arg(file);
+        result.refused << (outputName.isEmpty() ? expandedName(fileName, *stored) : outputName);
+        result.error =
+            QStringLiteral("Compressed file %1 names a file outside its folder").arg(file);
         return result;
     }
 
-    const QString folder = targetFolder.isEmpty() ? QFileInfo(file).absolutePath()
-                                                  : QDir(targetFolder).absolutePath();
+    const QString folder =
+        targetFolder.isEmpty() ? QFileInfo(file).absolutePath() : QDir(targetFolder).absolutePath();
     if (!QDir().mkpath(folder)) {
         result.error = QStringLiteral("Cannot create folder %1").arg(folder);
         return result;
     }
-    SzddDecompressor szddd(mspack_create_szdd_decompressor(nullptr));
+    SzddDecompressor szddd(mspack_create_szdd_decompressor(quietMspackSystem()));
     if (!szddd) {
         result.error = QStringLiteral("The expansion library is not available");
         return result;

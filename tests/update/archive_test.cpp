@@ -32,8 +32,8 @@ bool run(const QString &program, const QStringList &args, const QString &folder)
     QProcess process;
     process.setWorkingDirectory(folder);
     process.start(program, args);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
-           && process.exitCode() == 0;
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 // Rewrites the first occurrence of a stored name inside an archive (same length), to make the
@@ -52,7 +52,8 @@ QStringList allFiles(const QString &folder)
 {
     QStringList found;
     QDir base(folder);
-    const auto list = base.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    const auto list =
+        base.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo &info : list) {
         if (info.isDir() && !info.isSymLink()) {
             const QStringList inner = allFiles(info.filePath());
@@ -96,7 +97,8 @@ TEST_F(ArchiveTest, CabinetCreatesSubFoldersAndAppliesStoredDates)
 
     const ArchiveResult result = unpackArchive(cab, target.filePath("out"));
     ASSERT_TRUE(result.ok) << qPrintable(result.error);
-    EXPECT_EQ(result.written, (QStringList{target.filePath("out/SUB/DEEP/a.txt"), target.filePath("out/b.txt")}));
+    EXPECT_EQ(result.written,
+              (QStringList{target.filePath("out/SUB/DEEP/a.txt"), target.filePath("out/b.txt")}));
     EXPECT_EQ(readAll(target.filePath("out/SUB/DEEP/a.txt")), "alpha");
     EXPECT_EQ(readAll(target.filePath("out/b.txt")), "beta");
     EXPECT_EQ(QFileInfo(target.filePath("out/SUB/DEEP/a.txt")).lastModified(), stored);
@@ -108,7 +110,8 @@ TEST_F(ArchiveTest, CabinetReplacesExistingFileInPlace)
     writeFile(w("prog"), "new");
     const QString cab = makeCabinet("p.cab", {"prog"});
     writeFile(target.filePath("prog"), "old");
-    QFile::setPermissions(target.filePath("prog"), QFile::permissions(target.filePath("prog")) | QFile::ExeOwner);
+    QFile::setPermissions(target.filePath("prog"),
+                          QFile::permissions(target.filePath("prog")) | QFile::ExeOwner);
     const ArchiveResult result = extractCabinet(cab, target.path());
     ASSERT_TRUE(result.ok) << qPrintable(result.error);
     EXPECT_EQ(readAll(target.filePath("prog")), "new");
@@ -122,7 +125,8 @@ struct HostileName {
     QByteArray storedAs; // the name patched in, same length
 };
 
-class CabinetHostileNameTest : public ArchiveTest, public ::testing::WithParamInterface<HostileName> {};
+class CabinetHostileNameTest : public ArchiveTest,
+                               public ::testing::WithParamInterface<HostileName> {};
 
 // One hostile member refuses the whole cabinet: the harmless member is not written either.
 TEST_P(CabinetHostileNameTest, RefusedWholeAndNothingWritten)
@@ -213,15 +217,13 @@ TEST_P(SzddNameTest, DerivedName)
         EXPECT_FALSE(name.has_value()) << qPrintable(*name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, SzddNameTest,
-                         ::testing::Values(NameCase{"wusetup.ex_", 'e', "wusetup.exe"},
-                                           NameCase{"wusetup.exe_", 0, "wusetup.exe"},
-                                           NameCase{"README._", 0, "README"},
-                                           NameCase{"plain.txt", 'x', "plain.txt"},
-                                           NameCase{"._", '.', nullptr},
-                                           NameCase{"a._", '/', nullptr},
-                                           NameCase{"a._", '\\', nullptr},
-                                           NameCase{"_", 0, nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, SzddNameTest,
+    ::testing::Values(NameCase{"wusetup.ex_", 'e', "wusetup.exe"},
+                      NameCase{"wusetup.exe_", 0, "wusetup.exe"}, NameCase{"README._", 0, "README"},
+                      NameCase{"plain.txt", 'x', "plain.txt"}, NameCase{"._", '.', nullptr},
+                      NameCase{"a._", '/', nullptr}, NameCase{"a._", '\\', nullptr},
+                      NameCase{"_", 0, nullptr}));
 
 TEST_F(ArchiveTest, SzddWhoseStoredCharacterClimbsOutIsRefused)
 {

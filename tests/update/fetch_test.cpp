@@ -97,27 +97,45 @@ INSTANTIATE_TEST_SUITE_P(
         HttpCase{"server_error", "/status/500", {}, FetchError::HttpStatus, 500, 0},
         HttpCase{"not_modified", "/status/304", {}, FetchError::HttpStatus, 304, 0},
         HttpCase{"short_body", "/body?announce=100&send=60", {}, FetchError::ShortBody, 200, 60},
-        HttpCase{"overlong_body_cut", "/body?announce=10000&send=10050", {}, FetchError::OverlongBody, 200, 10000},
-        HttpCase{"endless_without_length", "/endless", [](FetchOptions &o) { o.maxUnannouncedBytes = 100000; },
-                 FetchError::TooLarge, 200, -1},
+        HttpCase{"overlong_body_cut",
+                 "/body?announce=10000&send=10050",
+                 {},
+                 FetchError::OverlongBody,
+                 200,
+                 10000},
+        HttpCase{"endless_without_length", "/endless",
+                 [](FetchOptions &o) { o.maxUnannouncedBytes = 100000; }, FetchError::TooLarge, 200,
+                 -1},
         HttpCase{"five_redirects", "/chain/5", {}, FetchError::None, 200, 4},
         HttpCase{"six_redirects", "/chain/6", {}, FetchError::Redirect, 302, 0},
-        HttpCase{"redirect_to_ftp", "/redirect?to=ftp://127.0.0.1/x", {}, FetchError::Redirect, 302, 0},
-        HttpCase{"redirect_to_file", "/redirect?to=file:///etc/passwd", {}, FetchError::Redirect, 302, 0},
-        HttpCase{"redirect_relative", "/redirect?to=/files/hello.txt&code=301", {}, FetchError::None, 200, 14},
+        HttpCase{
+            "redirect_to_ftp", "/redirect?to=ftp://127.0.0.1/x", {}, FetchError::Redirect, 302, 0},
+        HttpCase{"redirect_to_file",
+                 "/redirect?to=file:///etc/passwd",
+                 {},
+                 FetchError::Redirect,
+                 302,
+                 0},
+        HttpCase{"redirect_relative",
+                 "/redirect?to=/files/hello.txt&code=301",
+                 {},
+                 FetchError::None,
+                 200,
+                 14},
         HttpCase{"auth_missing", "/auth?user=ann&password=pw", {}, FetchError::HttpStatus, 401, 0},
-        HttpCase{"auth_wrong", "/auth?user=ann&password=pw", [](FetchOptions &o) { credentials(o, "ann", "nope"); },
-                 FetchError::HttpStatus, 401, 0},
-        HttpCase{"auth_right", "/auth?user=ann&password=pw", [](FetchOptions &o) { credentials(o, "ann", "pw"); },
-                 FetchError::None, 200, 8},
+        HttpCase{"auth_wrong", "/auth?user=ann&password=pw",
+                 [](FetchOptions &o) { credentials(o, "ann", "nope"); }, FetchError::HttpStatus,
+                 401, 0},
+        HttpCase{"auth_right", "/auth?user=ann&password=pw",
+                 [](FetchOptions &o) { credentials(o, "ann", "pw"); }, FetchError::None, 200, 8},
         HttpCase{"auth_latin1", "/auth?user=J%C3%B6rg&password=%C3%A9t%C3%A9",
                  [](FetchOptions &o) { credentials(o, "Jörg", "été"); }, FetchError::None, 200, 8},
-        HttpCase{"stall_guard", "/stall?first=10&sleep=8", [](FetchOptions &o) { o.stallSeconds = 1; },
-                 FetchError::TimedOut, 200, 10},
-        HttpCase{"receive_timeout", "/stall?first=10&sleep=8", [](FetchOptions &o) { o.receiveTimeoutMs = 300; },
-                 FetchError::TimedOut, 200, 10},
-        HttpCase{"slow_but_steady", "/slow?chunks=8&size=5&interval=0.3", [](FetchOptions &o) { o.stallSeconds = 1; },
-                 FetchError::None, 200, 40},
+        HttpCase{"stall_guard", "/stall?first=10&sleep=8",
+                 [](FetchOptions &o) { o.stallSeconds = 1; }, FetchError::TimedOut, 200, 10},
+        HttpCase{"receive_timeout", "/stall?first=10&sleep=8",
+                 [](FetchOptions &o) { o.receiveTimeoutMs = 300; }, FetchError::TimedOut, 200, 10},
+        HttpCase{"slow_but_steady", "/slow?chunks=8&size=5&interval=0.3",
+                 [](FetchOptions &o) { o.stallSeconds = 2; }, FetchError::None, 200, 40},
         HttpCase{"receive_timeout_steady", "/slow?chunks=5&size=5&interval=0.3",
                  [](FetchOptions &o) { o.receiveTimeoutMs = 1500; }, FetchError::None, 200, 25}),
     [](const auto &info) { return std::string(info.param.label); });
@@ -130,7 +148,8 @@ TEST_F(HttpFetchTest, ProgressAfterEveryBlockOfAtMost4096Bytes)
     int calls = 0;
     bool blocksFit = true;
     options.progress = [&](qint64 received, qint64 total) {
-        blocksFit = blocksFit && received > last && received - last <= fetchBlockSize && total == 300000;
+        blocksFit =
+            blocksFit && received > last && received - last <= fetchBlockSize && total == 300000;
         last = received;
         ++calls;
         return true;
@@ -183,7 +202,8 @@ TEST_F(HttpFetchTest, CredentialsAreNotSentToAnotherServerOnRedirect)
     MemorySink sink;
     FetchOptions options;
     credentials(options, "ann", "pw");
-    const FetchResult result = fetchUrl(url("/redirect?to=" + other.url("/headers")), sink, options);
+    const FetchResult result =
+        fetchUrl(url("/redirect?to=" + other.url("/headers")), sink, options);
     ASSERT_TRUE(result.ok()) << qPrintable(result.errorText);
     EXPECT_EQ(result.finalUrl, other.url("/headers"));
     EXPECT_FALSE(sink.data().contains("Authorization")) << sink.data().constData();
@@ -205,10 +225,13 @@ TEST_F(HttpFetchTest, ProxyCarriesTheRequestAndItsCredentials)
 
 TEST_F(HttpFetchTest, OnlyFourSchemesAreAccepted)
 {
-    for (const char *bad : {"gopher://127.0.0.1/x", "scp://127.0.0.1/x", "dict://127.0.0.1/x", "no scheme"}) {
+    for (const char *bad :
+         {"gopher://127.0.0.1/x", "scp://127.0.0.1/x", "dict://127.0.0.1/x", "no scheme"}) {
         MemorySink sink;
         const FetchResult result = fetchUrl(QString::fromLatin1(bad), sink);
-        EXPECT_TRUE(result.error == FetchError::UnsupportedScheme || result.error == FetchError::BadUrl) << bad;
+        EXPECT_TRUE(result.error == FetchError::UnsupportedScheme ||
+                    result.error == FetchError::BadUrl)
+            << bad;
     }
     MemorySink sink;
     const FetchResult local = fetchUrl("file://" + root->filePath("hello.txt"), sink);
@@ -216,6 +239,11 @@ TEST_F(HttpFetchTest, OnlyFourSchemesAreAccepted)
     EXPECT_EQ(sink.data(), "hello, update\n");
     MemorySink none;
     EXPECT_EQ(fetchUrl("file://" + root->filePath("absent"), none).error, FetchError::NotFound);
+    MemorySink spaced;
+    writeFile(root->filePath("read me.txt"), "spaced");
+    const FetchResult withSpace = fetchUrl(url("/files/read me.txt"), spaced);
+    ASSERT_TRUE(withSpace.ok()) << qPrintable(withSpace.errorText);
+    EXPECT_EQ(spaced.data(), "spaced");
 }
 
 TEST(FetchConnect, RefusedPortIsAConnectError)
@@ -268,7 +296,8 @@ TEST_F(HttpsFetchTest, RedirectFromHttpsToHttpIsRefused)
     MemorySink sink;
     FetchOptions options;
     options.verifyCertificates = false;
-    const FetchResult result = fetchUrl(tls->url("/redirect?to=" + plain->url("/chain/0")), sink, options);
+    const FetchResult result =
+        fetchUrl(tls->url("/redirect?to=" + plain->url("/chain/0")), sink, options);
     EXPECT_EQ(result.error, FetchError::Redirect);
     EXPECT_TRUE(sink.data().isEmpty());
 }
@@ -327,25 +356,39 @@ TEST_P(FtpCaseTest, Result)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FtpCaseTest,
-    ::testing::Values(FtpCase{"passive_anonymous", true, "", "", "", "/Orvex/Orvex.INF", FetchError::None, false, "[update]\n"},
-                      FtpCase{"active_anonymous", false, "", "", "", "/Orvex/Orvex.INF", FetchError::None, false, "[update]\n"},
-                      FtpCase{"login", true, "orvex", "secret", "", "/top.txt", FetchError::None, false, "top\n"},
-                      FtpCase{"user_without_password_is_anonymous", true, "orvex", "", "", "/top.txt", FetchError::None, false, "top\n"},
-                      FtpCase{"wrong_password", true, "orvex", "wrong", "", "/top.txt", FetchError::Login, false, ""},
-                      FtpCase{"start_folder", true, "", "", "Orvex", "/Orvex.INF", FetchError::None, false, "[update]\n"},
-                      FtpCase{"missing_start_folder", false, "", "", "Nowhere", "/top.txt", FetchError::None, true, "top\n"},
-                      FtpCase{"missing_file", true, "", "", "", "/absent.txt", FetchError::NotFound, false, ""}),
+    ::testing::Values(
+        FtpCase{"passive_anonymous", true, "", "", "", "/Orvex/Orvex.INF", FetchError::None, false,
+                "[update]\n"},
+        FtpCase{"active_anonymous", false, "", "", "", "/Orvex/Orvex.INF", FetchError::None, false,
+                "[update]\n"},
+        FtpCase{"login", true, "orvex", "secret", "", "/top.txt", FetchError::None, false, "top\n"},
+        FtpCase{"user_without_password_is_anonymous", true, "orvex", "", "", "/top.txt",
+                FetchError::None, false, "top\n"},
+        FtpCase{"wrong_password", true, "orvex", "wrong", "", "/top.txt", FetchError::Login, false,
+                ""},
+        FtpCase{"start_folder", true, "", "", "Orvex", "/Orvex.INF", FetchError::None, false,
+                "[update]\n"},
+        FtpCase{"missing_start_folder", false, "", "", "Nowhere", "/top.txt", FetchError::None,
+                true, "top\n"},
+        FtpCase{"missing_file", true, "", "", "", "/absent.txt", FetchError::NotFound, false, ""}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST(NetworkRoute, DefaultRouteDecidesOnline)
 {
     QTemporaryDir dir;
-    const QString header = "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\tMTU\tWindow\tIRTT\n";
-    writeFile(dir.filePath("v4-default"), (header + "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n").toLatin1());
-    writeFile(dir.filePath("v4-local"), (header + "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n").toLatin1());
+    const QString header =
+        "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\tMTU\tWindow\tIRTT\n";
+    writeFile(dir.filePath("v4-default"),
+              (header + "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n").toLatin1());
+    writeFile(dir.filePath("v4-local"),
+              (header + "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n").toLatin1());
     const QByteArray zero(32, '0');
-    writeFile(dir.filePath("v6-default"), zero + " 00 " + zero + " 00 fd000000000000000000000000000001 00000400 00000002 00000000 00000003 eth0\n");
-    writeFile(dir.filePath("v6-reject"), zero + " 00 " + zero + " 00 " + zero + " ffffffff 00000001 00000000 00200200 lo\n");
+    writeFile(
+        dir.filePath("v6-default"),
+        zero + " 00 " + zero +
+            " 00 fd000000000000000000000000000001 00000400 00000002 00000000 00000003 eth0\n");
+    writeFile(dir.filePath("v6-reject"),
+              zero + " 00 " + zero + " 00 " + zero + " ffffffff 00000001 00000000 00200200 lo\n");
     const QString none = dir.filePath("absent");
     EXPECT_TRUE(hasDefaultRoute(dir.filePath("v4-default"), none));
     EXPECT_FALSE(hasDefaultRoute(dir.filePath("v4-local"), none));

@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -140,7 +140,8 @@ TEST(FileReplaceKill, TargetIsAlwaysWhole)
         writer.waitForFinished();
         const QByteArray bytes = readAll(target);
         ASSERT_EQ(bytes.size(), size) << "round " << round;
-        EXPECT_TRUE(bytes == QByteArray(size, 'a') || bytes == QByteArray(size, 'b')) << "round " << round;
+        EXPECT_TRUE(bytes == QByteArray(size, 'a') || bytes == QByteArray(size, 'b'))
+            << "round " << round;
     }
 }
 

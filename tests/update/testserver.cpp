@@ -2,7 +2,10 @@
 
 #include <QFileInfo>
 
-TestServer::TestServer(Kind kind, QStringList arguments) : m_kind(kind), m_arguments(std::move(arguments)) {}
+TestServer::TestServer(Kind kind, QStringList arguments)
+    : m_kind(kind), m_arguments(std::move(arguments))
+{
+}
 
 TestServer::~TestServer()
 {
@@ -31,7 +34,8 @@ bool TestServer::start()
 {
     stop();
     QStringList args;
-    args << scriptFolder() + (m_kind == Ftp ? QStringLiteral("/ftpserver.py") : QStringLiteral("/httpserver.py"));
+    args << scriptFolder() + (m_kind == Ftp ? QStringLiteral("/ftpserver.py")
+                                            : QStringLiteral("/httpserver.py"));
     if (m_kind == Https)
         args << QStringLiteral("--tls");
     args << m_arguments;
@@ -44,7 +48,8 @@ bool TestServer::start()
     }
     while (!m_process.canReadLine()) {
         if (!m_process.waitForReadyRead(15000)) {
-            m_error = QStringLiteral("The server did not report its port: %1").arg(args.join(QLatin1Char(' ')));
+            m_error = QStringLiteral("The server did not report its port: %1")
+                          .arg(args.join(QLatin1Char(' ')));
             stop();
             return false;
         }
@@ -54,7 +59,8 @@ bool TestServer::start()
     if (line.startsWith("PORT "))
         m_port = quint16(line.mid(5).toUInt(&ok));
     if (!ok || m_port == 0) {
-        m_error = QStringLiteral("Unexpected first line from the server: %1").arg(QString::fromUtf8(line));
+        m_error = QStringLiteral("Unexpected first line from the server: %1")
+                      .arg(QString::fromUtf8(line));
         stop();
         return false;
     }

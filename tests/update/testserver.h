@@ -10,7 +10,8 @@
 //
 //   TestServer http(TestServer::Http, {"--root", folder});       // or Https, Ftp
 //   ASSERT_TRUE(http.start()) << qPrintable(http.errorString());
-//   fetchUrl(http.url("/files/Orvex.INF"), sink);                 // http://127.0.0.1:PORT/files/...
+//   fetchUrl(http.url("/files/Orvex.INF"), sink);                 //
+//   http://127.0.0.1:PORT/files/...
 //
 // Http and Https (a self-signed certificate for 127.0.0.1, made by openssl at start) serve the
 // files below --root as /files/NAME, plus the test paths listed in servers/httpserver.py: status

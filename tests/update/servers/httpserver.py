@@ -26,7 +26,7 @@ import tempfile
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from urllib.parse import parse_qs, urlsplit
+from urllib.parse import parse_qs, unquote, urlsplit
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -52,7 +52,7 @@ class Handler(BaseHTTPRequestHandler):
         q = {k: v[0] for k, v in parse_qs(parts.query).items()}
         try:
             if path.startswith("/files/"):
-                self._file(path[len("/files/"):])
+                self._file(unquote(path[len("/files/"):]))
             elif path.startswith("/status/"):
                 code = int(path[len("/status/"):])
                 self._send(code, b"status %d\n" % code)
