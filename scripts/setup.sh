@@ -10,6 +10,7 @@ packages=(
   gputils
   xvfb xdotool x11-apps x11-utils imagemagick fonts-liberation
   python3
+  xdg-utils
   libcurl4-openssl-dev libmspack-dev mscompress python3-pyftpdlib gcab openssl curl
 )
 
