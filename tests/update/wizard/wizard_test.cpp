@@ -539,6 +539,42 @@ TEST_F(WizardTest, ExecuteNeedsAComponentAndRestoresTheHandlers)
     EXPECT_EQ(calls, (QStringList{"progress", "cancel"}));
 }
 
+TEST(WizardWindow, DefaultTextsFitTheirPlaces)
+{
+    TWUWIZ w;
+    w.setFont(TWebUpdateWizard().Font);
+    TWebUpdateWizard::InitLanguage(&w, nullptr);
+    EXPECT_EQ(w.size(), QSize(474, 284));
+    EXPECT_EQ(w.PageControl1->geometry(), QRect(136, 8, 329, 265));
+    const QRect pageArea(QPoint(0, 0), w.PageControl1->size());
+    for (int i = 0; i < w.PageControl1->count(); ++i) {
+        QWidget *page = w.PageControl1->widget(i);
+        for (QWidget *child : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            const std::string where =
+                (page->objectName() + u'.' + child->objectName()).toStdString();
+            EXPECT_TRUE(pageArea.contains(child->geometry())) << where;
+            if (auto *label = qobject_cast<QLabel *>(child)) {
+                if (label->wordWrap())
+                    EXPECT_LE(label->heightForWidth(label->width()), label->height()) << where;
+                else
+                    EXPECT_LE(label->sizeHint().width(), label->width()) << where;
+            } else if (auto *button = qobject_cast<QAbstractButton *>(child)) {
+                EXPECT_LE(button->sizeHint().width(), button->width()) << where;
+            }
+        }
+    }
+    for (QPushButton *b : {w.StartButton, w.ControlButton, w.NewButton, w.EULAButton,
+                           w.FilesButton, w.CancelButton, w.RestartButton})
+        EXPECT_EQ(b->geometry(), QRect(224, 224, 91, 25)) << b->objectName().toStdString();
+
+    // A caption wider than the button widens it to the left.
+    w.ControlButton->setText(QStringLiteral("Download the update now"));
+    w.FitButton(w.ControlButton);
+    EXPECT_EQ(w.ControlButton->geometry().right(), 224 + 91 - 1);
+    EXPECT_GE(w.ControlButton->width(),
+              w.ControlButton->fontMetrics().horizontalAdvance(w.ControlButton->text()) + 16);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
