@@ -1,20 +1,18 @@
 #include "htmldialog.h"
 
 #include "dialogplacement.h"
+#include "fetch.h"
+#include "memorysink.h"
 
 #include <QDialogButtonBox>
-#include <QEventLoop>
-#include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
 namespace {
 // A notice page is a few kilobytes; anything far larger is not one.
-constexpr qint64 maxPageBytes = 4 * 1024 * 1024;
-constexpr int transferTimeoutMs = 20000;
+constexpr qsizetype maxPageBytes = 4 * 1024 * 1024;
+constexpr int connectTimeoutMs = 20000;
 } // namespace
 
 QVariant PageOnlyBrowser::loadResource(int, const QUrl &name)
@@ -25,41 +23,15 @@ QVariant PageOnlyBrowser::loadResource(int, const QUrl &name)
 
 QByteArray HtmlDialog::fetch(const QUrl &url, QString *error)
 {
-    const QString scheme = url.scheme().toLower();
-    if (scheme.isEmpty() || scheme == QLatin1String("file")) {
-        QFile file(url.isLocalFile() ? url.toLocalFile() : url.toString());
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = file.errorString();
-            return {};
-        }
-        return file.read(maxPageBytes);
-    }
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
-        *error = QStringLiteral("Unsupported address: ") + url.toString();
+    MemorySink page(maxPageBytes);
+    FetchOptions options;
+    options.connectTimeoutMs = connectTimeoutMs;
+    const FetchResult result = fetchUrl(url.toString(), page, options);
+    if (!result.ok()) {
+        *error = result.errorText;
         return {};
     }
-    QNetworkAccessManager network;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(transferTimeoutMs);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    QNetworkReply *reply = network.get(request);
-    QByteArray page;
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        page += reply->readAll();
-        if (page.size() > maxPageBytes)
-            reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    page += reply->readAll();
-    if (reply->error() != QNetworkReply::NoError) {
-        *error = reply->errorString();
-        page.clear();
-    }
-    reply->deleteLater();
-    return page;
+    return page.data();
 }
 
 HtmlDialog::HtmlDialog(const QString &url, QWidget *parent) : QDialog(parent)

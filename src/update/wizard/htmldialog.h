@@ -17,8 +17,8 @@ public:
     QList<QUrl> refusedResources;
 };
 
-// The modal HTML page of an update notice. The page is fetched once when the dialog is built:
-// http and https through the network, file URLs and plain paths from the disk.
+// The modal HTML page of an update notice. The page is fetched once when the dialog is built,
+// through the update transport (http, https, ftp, file; a plain path is a file).
 class HtmlDialog : public QDialog {
     Q_OBJECT
 

@@ -260,6 +260,26 @@ void TWUWIZ::showEvent(QShowEvent *event)
     if (FAutoStart && !m_autoStarted)
         showPage(TabSheet2);
     QDialog::showEvent(event);
+    // A window manager that keeps new windows from taking the focus never activates the
+    // wizard; the check then starts once it is shown.
+    if (FAutoStart)
+        QTimer::singleShot(500, this, [this] {
+            if (isVisible())
+                startAutomatically();
+        });
+}
+
+void TWUWIZ::startAutomatically()
+{
+    if (m_autoStarted)
+        return;
+    m_autoStarted = true;
+    showPage(TabSheet2);
+    QTimer::singleShot(0, this, [this] {
+        BusyScope busy(this);
+        Pause();
+        StartButtonClick();
+    });
 }
 
 void TWUWIZ::FormActivate()
@@ -267,15 +287,8 @@ void TWUWIZ::FormActivate()
     StartButton->setFocus();
     // The window is active again after every message box of the check; the automatic start
     // belongs to its first activation only.
-    if (FAutoStart && !m_autoStarted) {
-        m_autoStarted = true;
-        showPage(TabSheet2);
-        QTimer::singleShot(0, this, [this] {
-            BusyScope busy(this);
-            Pause();
-            StartButtonClick();
-        });
-    }
+    if (FAutoStart)
+        startAutomatically();
 }
 
 void TWUWIZ::Pause()

@@ -143,6 +143,7 @@ private:
     void message(const QString &text);
     void saveAndOpen(QPlainTextEdit *memo, const QString &fileName);
     void stopSession();
+    void startAutomatically();
 
     int m_busy = 0;
     bool m_closeRequested = false;

@@ -2,6 +2,7 @@
 #include "htmldialog.h"
 #include "logindialog.h"
 #include "progressform.h"
+#include "testserver.h"
 #include "updatetextdialog.h"
 #include "windowprompts.h"
 
@@ -149,6 +150,13 @@ TEST(WindowPrompts, HtmlPageLoadsNothingFromElsewhere)
 
     HtmlDialog missing(dir.filePath("gone.html"));
     EXPECT_TRUE(missing.Browser->toPlainText().startsWith("The page could not be loaded."));
+
+    // The same page from a web server.
+    TestServer http(TestServer::Http, {"--root", dir.path()});
+    ASSERT_TRUE(http.start()) << qPrintable(http.errorString());
+    HtmlDialog served(http.url("/files/notice.html"));
+    EXPECT_EQ(served.windowTitle(), "Notice");
+    EXPECT_TRUE(served.Browser->toPlainText().contains("Read this."));
 }
 
 TEST(WindowPrompts, ProgressWindowFollowsTheDownload)
