@@ -21,7 +21,8 @@ void paintGlobe(QPainter &p, const QRectF &r)
     p.drawEllipse(r);
     p.setBrush(Qt::NoBrush);
     for (double f : {0.25, 0.6})
-        p.drawEllipse(QRectF(r.center().x() - r.width() * f / 2, r.top(), r.width() * f, r.height()));
+        p.drawEllipse(
+            QRectF(r.center().x() - r.width() * f / 2, r.top(), r.width() * f, r.height()));
     p.drawLine(QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom()));
     for (double f : {0.25, 0.5, 0.75}) {
         const double y = r.top() + r.height() * f;

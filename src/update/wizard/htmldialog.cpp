@@ -56,7 +56,8 @@ HtmlDialog::HtmlDialog(const QString &url, QWidget *parent) : QDialog(parent)
                               QStringLiteral("\n") + error);
     } else {
         QStringDecoder decoder = QStringDecoder::decoderForHtml(page);
-        Browser->setHtml(decoder.isValid() ? QString(decoder.decode(page)) : QString::fromUtf8(page));
+        Browser->setHtml(decoder.isValid() ? QString(decoder.decode(page))
+                                           : QString::fromUtf8(page));
     }
     setWindowTitle(Browser->documentTitle().isEmpty() ? url : Browser->documentTitle());
     centreOnWindow(this, parent);

@@ -13,6 +13,7 @@ namespace {
 // Groups deeper than this are read as text of the enclosing group; no real text comes close.
 constexpr int maxDepth = 256;
 
+// clang-format off
 const char *const skippedDestinations[] = {
     "fonttbl",   "stylesheet",  "info",      "pict",       "header",       "headerl",
     "headerr",   "headerf",     "footer",    "footerl",    "footerr",      "footerf",
@@ -22,6 +23,7 @@ const char *const skippedDestinations[] = {
     "bkmkend",   "listtext",    "pntext",    "pntxta",     "pntxtb",       "shppict",
     "nonshppict", "template",   "annotation", "atnid",     "atnauthor",    "comment",
 };
+// clang-format on
 
 struct GroupState {
     QTextCharFormat format;

@@ -15,7 +15,8 @@ class UpdateTextDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit UpdateTextDialog(const UpdatePrompts::WhatsNewDialog &texts, QWidget *parent = nullptr);
+    explicit UpdateTextDialog(const UpdatePrompts::WhatsNewDialog &texts,
+                              QWidget *parent = nullptr);
     explicit UpdateTextDialog(const UpdatePrompts::LicenceDialog &texts, QWidget *parent = nullptr);
 
     // The licence dialog's answer: "accept" is checked.
@@ -23,7 +24,7 @@ public:
 
     QTextEdit *Memo = nullptr;
     QPushButton *OkButton = nullptr;
-    QPushButton *CancelButton = nullptr; // what's-new dialog only
+    QPushButton *CancelButton = nullptr;  // what's-new dialog only
     QRadioButton *AcceptButton = nullptr; // licence dialog only
     QRadioButton *NotAcceptButton = nullptr;
 

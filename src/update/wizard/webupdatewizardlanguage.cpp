@@ -1,8 +1,8 @@
 #include "webupdatewizardlanguage.h"
 
 TWebUpdateWizardLanguage::TWebUpdateWizardLanguage(QObject *owner)
-    : QObject(owner),
-      Welcome(QStringLiteral("Press start to start checking for available application updates ...")),
+    : QObject(owner), Welcome(QStringLiteral(
+                          "Press start to start checking for available application updates ...")),
       StartButton(QStringLiteral("Start")), GetUpdateButton(QStringLiteral("Get update")),
       NextButton(QStringLiteral("Next")), ExitButton(QStringLiteral("Exit")),
       CancelButton(QStringLiteral("Cancel")), RestartButton(QStringLiteral("Restart")),
@@ -23,7 +23,8 @@ TWebUpdateWizardLanguage::TWebUpdateWizardLanguage(QObject *owner)
       TotalProgress(QStringLiteral("Total file progress")),
       UpdateComplete(QStringLiteral("Update completed ...")),
       RestartInfo(QStringLiteral("Press restart to start the updated application.")),
-      WhatsNewPopup(QStringLiteral("View in Notepad")), LicensePopup(QStringLiteral("View in Notepad"))
+      WhatsNewPopup(QStringLiteral("View in Notepad")),
+      LicensePopup(QStringLiteral("View in Notepad"))
 {
 }
 

@@ -131,8 +131,8 @@ TWUWIZ::TWUWIZ(QWidget *owner) : QDialog(owner)
     // Licence.
     TabSheet4 = addPage("TabSheet4");
     Label2 = heading(TabSheet4, "Label2");
-    EULAMemo = memo(TabSheet4, "EULAMemo", &PopupMenu2, &ViewinNotepad2, "PopupMenu2",
-                    "ViewinNotepad2");
+    EULAMemo =
+        memo(TabSheet4, "EULAMemo", &PopupMenu2, &ViewinNotepad2, "PopupMenu2", "ViewinNotepad2");
     EULARichEdit = richEdit(TabSheet4, "EULARichEdit");
     RAccept = named(new QRadioButton(TabSheet4), "RAccept");
     RAccept->setGeometry(1, 220, 224, 17);
@@ -217,9 +217,8 @@ QPlainTextEdit *TWUWIZ::memo(QWidget *page, const char *name, QMenu **menu, QAct
     *menu = named(new QMenu(this), menuName);
     *item = named((*menu)->addAction(QString()), itemName);
     m->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m, &QWidget::customContextMenuRequested, this, [m, popup = *menu](const QPoint &at) {
-        popup->popup(m->viewport()->mapToGlobal(at));
-    });
+    connect(m, &QWidget::customContextMenuRequested, this,
+            [m, popup = *menu](const QPoint &at) { popup->popup(m->viewport()->mapToGlobal(at)); });
     return m;
 }
 

@@ -40,8 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
              "{\\*\\generator Riched20 5.50.99.2050;}\\viewkind4\\uc1\\pard\\lang1033\\f0\\fs20 "
              "Version 2.3\\par\r\n\\b Fixed:\\b0  crash on \\cf1 empty\\cf0  files\\par\r\n}",
              "Version 2.3\nFixed: crash on empty files\n"},
-        Case{"code page and unicode",
-             "{\\rtf1\\ansi Caf\\'e9 \\u8364? 5 \\uc2\\u8212 xx done}", "Café € 5 — done"},
+        Case{"code page and unicode", "{\\rtf1\\ansi Caf\\'e9 \\u8364? 5 \\uc2\\u8212 xx done}",
+             "Café € 5 — done"},
         Case{"escaped characters", "{\\rtf1 a\\{b\\}c\\\\d\\tab e\\line f}", "a{b}c\\d\te\nf"},
         Case{"skipped destinations",
              "{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\info{\\title Secret}{\\author Me}}"

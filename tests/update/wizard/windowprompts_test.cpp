@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QProgressBar>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -52,9 +52,8 @@ TEST(WindowPrompts, LoginDialogReturnsTheEntriesOrNothing)
     whenShown<LoginDialog>([&](LoginDialog *d) {
         caption = d->windowTitle();
         size = d->size();
-        passwordCharacter =
-            d->Password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
-                                            d->Password);
+        passwordCharacter = d->Password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter,
+                                                            nullptr, d->Password);
         QTest::keyClicks(d->UserName, "anna");
         QTest::keyClicks(d->Password, "s3cret");
         QTest::keyClick(d->Password, Qt::Key_Return); // OK is the default button

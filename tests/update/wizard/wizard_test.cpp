@@ -57,15 +57,15 @@ bool writeVersionedFile(const QString &target, const QString &version, QString *
 
 // What a user saw on the way through the wizard.
 struct Walk {
-    QStringList pages;        // in the order they were shown
-    QString versionText;      // the version page's text when its button became usable
-    QString versionButton;    // and that button's caption
+    QStringList pages;     // in the order they were shown
+    QString versionText;   // the version page's text when its button became usable
+    QString versionButton; // and that button's caption
     QString whatsNewText;
-    QString whatsNewMenu;     // the text box's context menu item
-    QStringList components;   // "[x] text", "[ ] text"; "(locked)" for lines that cannot change
-    QStringList afterClicks;  // the same lines after every line's tick box was clicked once
-    QStringList messages;     // texts of the message boxes, in order
-    QString completionText;   // Label8 on the completion page
+    QString whatsNewMenu;    // the text box's context menu item
+    QStringList components;  // "[x] text", "[ ] text"; "(locked)" for lines that cannot change
+    QStringList afterClicks; // the same lines after every line's tick box was clicked once
+    QStringList messages;    // texts of the message boxes, in order
+    QString completionText;  // Label8 on the completion page
     QString completionButton;
     int totalProgressSeen = 0; // highest total bar position seen during the download
 };
@@ -306,7 +306,8 @@ const WizardCase wizardCases[] = {
     {"licence_preselect_and_locked_mandatory_line",
      "[update]\nunconditional=1\n[eula]\nfile=$SERVER/files/eula.txt\n[files]\ncount=3\n" +
          fileSection(1, "url=$SERVER/files/one.txt\ntargetdir=$APP\ndescr=Ticked\n") +
-         fileSection(2, "url=$SERVER/files/two.txt\ntargetdir=$APP\ndescr=Optional\npreselect=0\n") +
+         fileSection(2,
+                     "url=$SERVER/files/two.txt\ntargetdir=$APP\ndescr=Optional\npreselect=0\n") +
          fileSection(3, "url=$SERVER/files/three.txt\ntargetdir=$APP\ndescr=Mandatory\n"
                         "preselect=0\nmandatory=1\n"),
      {"TabSheet2", "TabSheet4", "TabSheet5", "TabSheet6", "TabSheet7"},
@@ -383,8 +384,7 @@ protected:
             QDir(root.path()).mkpath(QLatin1String(d));
         // Downloads land in the system temporary folder; this run gets its own.
         qputenv("TMPDIR", tmp().toLocal8Bit());
-        server = std::make_unique<TestServer>(TestServer::Http,
-                                              QStringList{"--root", serverDir()});
+        server = std::make_unique<TestServer>(TestServer::Http, QStringList{"--root", serverDir()});
         ASSERT_TRUE(server->start()) << qPrintable(server->errorString());
         for (const char *name : {"one.txt", "two.txt", "three.txt"})
             write(serverDir() + u'/' + QLatin1String(name), QByteArray(name).left(4));
@@ -471,9 +471,9 @@ TEST_F(WizardTest, WhatsNewTextOpensInTheDesktopEditor)
     // A stand-in for the desktop's opener records what it was asked to open.
     QDir(root.path()).mkpath("bin");
     const QString opened = root.filePath("opened.txt");
-    write(root.filePath("bin/xdg-open"),
-          "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + opened.toUtf8() + ".part'\nmv '" +
-              opened.toUtf8() + ".part' '" + opened.toUtf8() + "'\n");
+    write(root.filePath("bin/xdg-open"), "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + opened.toUtf8() +
+                                             ".part'\nmv '" + opened.toUtf8() + ".part' '" +
+                                             opened.toUtf8() + "'\n");
     QFile::setPermissions(root.filePath("bin/xdg-open"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray path = qgetenv("PATH");
@@ -563,8 +563,8 @@ TEST(WizardWindow, DefaultTextsFitTheirPlaces)
             }
         }
     }
-    for (QPushButton *b : {w.StartButton, w.ControlButton, w.NewButton, w.EULAButton,
-                           w.FilesButton, w.CancelButton, w.RestartButton})
+    for (QPushButton *b : {w.StartButton, w.ControlButton, w.NewButton, w.EULAButton, w.FilesButton,
+                           w.CancelButton, w.RestartButton})
         EXPECT_EQ(b->geometry(), QRect(224, 224, 91, 25)) << b->objectName().toStdString();
 
     // A caption wider than the button widens it to the left.
