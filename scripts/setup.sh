@@ -12,6 +12,7 @@ packages=(
   python3
   librsvg2-bin help2man
   desktop-file-utils appstream dpkg-dev file
+  xdg-utils
   libcurl4-openssl-dev libmspack-dev mscompress python3-pyftpdlib gcab openssl curl
 )
 

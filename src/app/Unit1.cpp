@@ -1,8 +1,9 @@
 #include "Unit1.h"
 
 #include "About.h"
-#include "confignamemenu.h"
+#include "billboard.h"
 #include "configimportcommand.h"
+#include "confignamemenu.h"
 #include "errorbox.h"
 #include "generator.h"
 #include "mcucombobox.h"
@@ -16,6 +17,9 @@
 #include "syntaxmemo.h"
 #include "syntaxpainter.h"
 #include "tokenhints.h"
+#include "webupdate.h"
+#include "webupdatewizard.h"
+#include "windowprompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,6 +104,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRat
 
     createMenus();
     connectHandlers();
+    createUpdateComponents();
 
     m_session.generate = [this] { GenerateButtonClick(); };
     m_session.findConfigBitLists = [this] {
@@ -365,6 +370,9 @@ void TForm1::createMenus()
     QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
     QAction *topics = help->addAction(QStringLiteral("Topics"));
     topics->setEnabled(false);
+    QAction *checkForUpdates = help->addAction(QStringLiteral("Check for Updates"));
+    checkForUpdates->setObjectName(QStringLiteral("CheckforUpdates1"));
+    connect(checkForUpdates, &QAction::triggered, this, &TForm1::CheckforUpdates1Click);
     QAction *about = help->addAction(QStringLiteral("About"));
     about->setObjectName(QStringLiteral("About1"));
     connect(about, &QAction::triggered, this, &TForm1::About1Click);
@@ -502,6 +510,25 @@ void TForm1::FormClose()
     // A maximised window keeps the bounds of its last close in the normal state.
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
         PropsManager2->SaveProps();
+}
+
+void TForm1::createUpdateComponents()
+{
+    m_updatePrompts = std::make_unique<WindowPrompts>();
+    WebUpdate1 = named(new TWebUpdate(this), "WebUpdate1");
+    WebUpdate1->applyOrvexSettings();
+    WebUpdate1->setPrompts(m_updatePrompts.get());
+    WebUpdateWizard1 = named(new TWebUpdateWizard(this), "WebUpdateWizard1");
+    WebUpdateWizard1->WebUpdate = WebUpdate1;
+    WebUpdateWizard1->AutoStart = true;
+    WebUpdateWizard1->Caption = QStringLiteral("Check for Updates");
+    WebUpdateWizard1->Position = TWebUpdateWizard::poMainFormCenter;
+    WebUpdateWizard1->setBillBoard(drawUpdateBillboard());
+}
+
+void TForm1::CheckforUpdates1Click()
+{
+    runReportingErrors([this] { WebUpdateWizard1->Execute(true); });
 }
 
 void TForm1::About1Click()

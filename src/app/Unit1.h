@@ -16,6 +16,9 @@ class McuComboBox;
 class TAboutBox;
 class TPropsManager;
 class TecSingleInstance;
+class TWebUpdate;
+class TWebUpdateWizard;
+class WindowPrompts;
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -46,6 +49,7 @@ public:
     void FormShow();
     void FormClose();
     void About1Click();
+    void CheckforUpdates1Click();
     void CFGSingleInstance1AcceptInstInfo(const QString &text, bool &accept);
 
     // MCU box (the key is a Qt key code).
@@ -152,6 +156,8 @@ public:
     TPropsManager *PropsManager2 = nullptr; // window settings
     TecSingleInstance *CFGSingleInstance1 = nullptr;
     TAboutBox *AboutBox = nullptr; // created by main() after FormCreate
+    TWebUpdate *WebUpdate1 = nullptr;
+    TWebUpdateWizard *WebUpdateWizard1 = nullptr;
 
     static QStringList bannerLines();
 
@@ -167,6 +173,7 @@ private:
     void createEditorPane();
     void createSmartTags();
     void createMenus();
+    void createUpdateComponents();
     void connectHandlers();
 
     void expandLevel(int level);
@@ -180,6 +187,7 @@ private:
     void updateEditActions();
 
     std::unique_ptr<SyntAnalyzer> m_startUpLexer;
+    std::unique_ptr<WindowPrompts> m_updatePrompts;
     ConfigSession m_session;
     DeviceCatalogue m_catalogue;
     ImageList ImageList1;
