@@ -66,7 +66,10 @@ export XDG_DOCUMENTS_DIR=$work/home/Documents ORVEX_TRACE_INSTANCE=1 QT_QPA_PLAT
 unset WAYLAND_DISPLAY SESSION_MANAGER
 
 # The update: the same program with a higher version in its version section, and a data file.
-objcopy --dump-section ".orvex_version=$work/section" "$orvex"
+# objcopy writes its input back even when it only dumps, and the build's program may be running
+# in a parallel test: dump from the copy and write aside.
+objcopy --dump-section ".orvex_version=$work/section" "$work/app/orvex" "$work/dumped"
+rm -f "$work/dumped"
 old_version=$("$cli" version "$orvex" | sed -n 's/^Fixed file version: //p')
 [ -n "$old_version" ] || fail "the program carries no version"
 new_version=9.8.7.6
