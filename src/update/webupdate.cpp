@@ -71,6 +71,13 @@ QStringList textLines(const QByteArray &text)
     return TextFile::splitLines(TextFile::decode(text));
 }
 
+std::optional<QStringList> optionalLines(const std::optional<QByteArray> &text)
+{
+    if (!text)
+        return std::nullopt;
+    return textLines(*text);
+}
+
 } // namespace
 
 TWebUpdate::TWebUpdate(QObject *parent) : QObject(parent)
@@ -1081,10 +1088,7 @@ std::optional<QByteArray> TWebUpdate::GetWhatsNewStream()
 
 std::optional<QStringList> TWebUpdate::GetWhatsNew()
 {
-    const auto text = GetWhatsNewStream();
-    if (!text)
-        return std::nullopt;
-    return textLines(*text);
+    return optionalLines(GetWhatsNewStream());
 }
 
 std::optional<QByteArray> TWebUpdate::GetEULAStream()
@@ -1098,10 +1102,7 @@ std::optional<QByteArray> TWebUpdate::GetEULAStream()
 
 std::optional<QStringList> TWebUpdate::GetEULA()
 {
-    const auto text = GetEULAStream();
-    if (!text)
-        return std::nullopt;
-    return textLines(*text);
+    return optionalLines(GetEULAStream());
 }
 
 int TWebUpdate::ShowWhatsNewDialog(const QByteArray &stream)

@@ -539,9 +539,16 @@ void TWUWIZ::ControlButtonClick()
         }
     }
 
+    offerLicenceOrFiles(true);
+}
+
+// After the version page (directPath) or the what's-new page: the licence when there is one,
+// else the file list, or the download at once when nothing is listed.
+void TWUWIZ::offerLicenceOrFiles(bool directPath)
+{
     if (const std::optional<QByteArray> licence = FWebUpdate->GetEULAStream();
         licence && !licence->isEmpty()) {
-        loadLicence(*licence, true);
+        loadLicence(*licence, directPath);
         if (FAutoRun) {
             enableLicenceNext();
             Pause();
@@ -552,7 +559,8 @@ void TWUWIZ::ControlButtonClick()
 
     FWebUpdate->GetFileDetails();
     FWebUpdate->ProcessFileDetails();
-    fillComponents(Descriptions::ApplicationWhenEmpty, Ticks::All);
+    fillComponents(directPath ? Descriptions::ApplicationWhenEmpty : Descriptions::AsTheyAre,
+                   Ticks::All);
     if (!CheckFileCount())
         return;
     if (CheckListBox1->count() > 0) {
@@ -569,30 +577,7 @@ void TWUWIZ::ControlButtonClick()
 void TWUWIZ::NewButtonClick()
 {
     BusyScope busy(this);
-    if (const std::optional<QByteArray> licence = FWebUpdate->GetEULAStream();
-        licence && !licence->isEmpty()) {
-        loadLicence(*licence, false);
-        if (FAutoRun) {
-            enableLicenceNext();
-            Pause();
-            EULAButtonClick();
-        }
-        return;
-    }
-    FWebUpdate->GetFileDetails();
-    FWebUpdate->ProcessFileDetails();
-    fillComponents(Descriptions::AsTheyAre, Ticks::All);
-    if (!CheckFileCount())
-        return;
-    if (CheckListBox1->count() > 0) {
-        showComponentsPage();
-        if (FAutoRun) {
-            Pause();
-            FilesButtonClick();
-        }
-    } else {
-        StartDownload();
-    }
+    offerLicenceOrFiles(false);
 }
 
 void TWUWIZ::RAcceptClick()

@@ -135,6 +135,7 @@ private:
     void loadText(QPlainTextEdit *memo, QTextEdit *richEdit, const QByteArray &text, bool rtf);
     bool loadWhatsNew(const QByteArray &text);
     void loadLicence(const QByteArray &text, bool withHandler);
+    void offerLicenceOrFiles(bool directPath);
     enum class Descriptions { ApplicationWhenEmpty, AsTheyAre };
     enum class Ticks { All, Preselect };
     void fillComponents(Descriptions descriptions, Ticks ticks);
