@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysisfinish.h"
+#include "scanresults.h"
 #include "scanvector.h"
 #include "syntanalyzer.h"
 
@@ -11,81 +13,6 @@
 #include <memory>
 #include <span>
 #include <vector>
-
-// One token: [start, end) in characters, its rule (by lexer slot and rule index) and type.
-struct SyntaxToken {
-    qint32 start = 0;
-    qint32 end = 0;
-    qint16 type = 0;
-    quint8 lexer = 0; // slot in SyntaxAnalysis::lexers()
-    quint16 rule = 0; // SyntAnalyzer::rule(index) of that lexer
-};
-
-struct TextRange {
-    int startToken = 0;
-    int endToken = -1; // -1 while open
-    const BlockRule *rule = nullptr;
-    int identToken = 0;
-    int parent = -1;    // innermost range open when this one was made
-    int condStart = 0;  // tokens its conditions covered
-    int condEnd = 0;
-};
-
-struct SubLexerRange {
-    const SubAnalyzerRule *rule = nullptr;
-    int condStart = 0; // where the start expression matched
-    int start = 0;     // where the sub-lexer takes over
-    int end = -1;      // -1 while open
-    int condEnd = -1;  // where the end expression's match ends
-};
-
-struct LineSeparatorMark {
-    const BlockRule *rule = nullptr;
-    int offset = 0; // a character on the line the separator is drawn above (lbTop) or below
-};
-
-// What the editor paints beyond token styles; computed once the scan reached the end.
-struct RangeStyle {
-    int start = 0;
-    int end = 0;
-    const SyntAnalyzer *lexer = nullptr;
-    int style = -1; // index into lexer->formats()
-    bool lineHighlight = false;
-    bool caretDependent = false;
-    bool inverted = false; // shown while the caret is outside the area
-    // Caret area(s) of a caret-dependent style.
-    int areaStart = 0, areaEnd = 0, area2Start = -1, area2End = -1;
-
-    bool shownForCaret(int caret) const
-    {
-        if (!caretDependent)
-            return true;
-        const bool inside = (caret >= areaStart && caret <= areaEnd) ||
-                            (area2Start >= 0 && caret >= area2Start && caret <= area2End);
-        return inside != inverted;
-    }
-};
-
-struct LineSpan {
-    int startLine = 0; // 0-based lines
-    int endLine = 0;
-    int startOffset = 0;
-    int endOffset = 0;
-    const BlockRule *rule = nullptr;
-};
-
-struct SeparatorLine {
-    int line = 0;        // 0-based
-    bool below = false;  // drawn below the line (lbBottom) or above it (lbTop)
-    const BlockRule *rule = nullptr;
-};
-
-struct AnalysisResults {
-    std::vector<RangeStyle> rangeStyles;
-    std::vector<LineSpan> foldRanges; // closed ranges offered for folding
-    std::vector<LineSpan> staples;
-    std::vector<SeparatorLine> separators;
-};
 
 // The analysis of one text with one main lexer. The scan is incremental: analyze() runs until a
 // position, a deadline or the end; applyEdit() keeps everything before the edit that cannot have
@@ -127,17 +54,14 @@ public:
     // Message of the last error raised while evaluating a block rule, if any.
     const QString &lastError() const { return m_lastError; }
 
-    // The finishing work: range styles, folding, staples and separator lines. Reads only the
-    // given snapshot, so it can run on another thread; `stop` is checked between items.
-    struct Snapshot {
-        QString text;
-        std::vector<SyntaxToken> tokens;
-        std::vector<TextRange> ranges;
-        std::vector<SubLexerRange> subs;
-        std::vector<LineSeparatorMark> separators;
-    };
+    // The finishing work (see finishAnalysis): a snapshot taken here can be finished on
+    // another thread while the scan goes on.
+    using Snapshot = AnalysisSnapshot;
     Snapshot snapshot() const;
-    static AnalysisResults finish(const Snapshot &s, const std::atomic_bool *stop = nullptr);
+    static AnalysisResults finish(const Snapshot &s, const std::atomic_bool *stop = nullptr)
+    {
+        return finishAnalysis(s, stop);
+    }
     AnalysisResults finish() const { return finish(snapshot()); }
 
 signals:
