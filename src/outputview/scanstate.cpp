@@ -1,5 +1,7 @@
 #include "scanstate.h"
 
+#include "syntaxrules.h"
+
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
@@ -55,9 +57,32 @@ void ScanState::reserveFor(qsizetype chars)
     adviseLargePages(ranges.view().data(), rangeCount * sizeof(TextRange));
 }
 
+void ScanState::countOpen(const BlockRule *rule, int delta)
+{
+    for (auto it = openCounts.begin(); it != openCounts.end(); ++it) {
+        if (it->first == rule) {
+            it->second += delta;
+            if (it->second <= 0)
+                openCounts.erase(it);
+            return;
+        }
+    }
+    if (delta > 0)
+        openCounts.emplace_back(rule, delta);
+}
+
 void ScanState::recountOpen()
 {
     openCounts.clear();
     for (int i : open)
         countOpen(ranges[size_t(i)].rule, 1);
+}
+
+bool ScanState::anyOpen(const SyntRule &rule) const
+{
+    for (const auto &[openRule, count] : openCounts) {
+        if (rule.parentRule ? openRule == rule.parentRule : openRule->DisplayName == rule.BlockName)
+            return true;
+    }
+    return false;
 }

@@ -2,7 +2,6 @@
 
 #include "scanresults.h"
 #include "scanvector.h"
-#include "syntaxrules.h"
 
 #include <QString>
 #include <QStringView>
@@ -11,6 +10,7 @@
 #include <vector>
 
 class SyntAnalyzer;
+class SyntRule;
 
 // What one scan of a text works on and has produced so far. The scanner moves it forward a step
 // at a time; the scan history takes it back to a checkpoint or forward onto earlier results.
@@ -73,27 +73,8 @@ struct ScanState {
         }
     }
 
-    void countOpen(const BlockRule *rule, int delta)
-    {
-        for (auto it = openCounts.begin(); it != openCounts.end(); ++it) {
-            if (it->first == rule) {
-                it->second += delta;
-                if (it->second <= 0)
-                    openCounts.erase(it);
-                return;
-            }
-        }
-        if (delta > 0)
-            openCounts.emplace_back(rule, delta);
-    }
+    void countOpen(const BlockRule *rule, int delta);
     void recountOpen(); // after `open` was replaced
     // Whether a range that `rule` names as its block is open.
-    bool anyOpen(const SyntRule &rule) const
-    {
-        for (const auto &[openRule, count] : openCounts) {
-            if (rule.parentRule ? openRule == rule.parentRule : openRule->DisplayName == rule.BlockName)
-                return true;
-        }
-        return false;
-    }
+    bool anyOpen(const SyntRule &rule) const;
 };

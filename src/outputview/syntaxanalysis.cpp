@@ -3,10 +3,9 @@
 #include <algorithm>
 
 SyntaxAnalysis::SyntaxAnalysis(QObject *parent)
-    : QObject(parent), m_scanner(
-                           m_state, [this](SyntAnalyzer *lexer) { lexerAdded(lexer); },
-                           [this](const QString &message) { emit errorRaised(message); }),
-      m_history(m_state)
+    : QObject(parent), m_scanner([this](SyntAnalyzer *lexer) { lexerAdded(lexer); },
+                                 [this](const QString &message) { emit errorRaised(message); }),
+      m_history(m_scanner.state())
 {
 }
 
@@ -14,21 +13,22 @@ SyntaxAnalysis::~SyntaxAnalysis() = default;
 
 void SyntaxAnalysis::setLexer(SyntAnalyzer *lexer)
 {
-    m_state.main = lexer;
+    ScanState &s = state();
+    s.main = lexer;
     for (const auto &c : m_lexerConnections)
         disconnect(c);
     m_lexerConnections.clear();
-    m_state.lexers.clear();
-    if (m_state.main)
-        m_scanner.lexerSlot(m_state.main);
+    s.lexers.clear();
+    if (s.main)
+        m_scanner.lexerSlot(s.main);
     reset();
 }
 
 void SyntaxAnalysis::setText(const QString &text)
 {
-    m_state.text = text;
+    state().text = text;
     reset();
-    m_state.reserveFor(m_state.text.size());
+    state().reserveFor(text.size());
 }
 
 void SyntaxAnalysis::lexerAdded(SyntAnalyzer *lexer)
@@ -39,11 +39,12 @@ void SyntaxAnalysis::lexerAdded(SyntAnalyzer *lexer)
         emit lexerChanged();
     }));
     m_lexerConnections.push_back(connect(lexer, &QObject::destroyed, this, [this, lexer] {
-        if (lexer == m_state.main)
-            m_state.main = nullptr;
-        m_state.lexers.clear();
-        if (m_state.main)
-            m_scanner.lexerSlot(m_state.main);
+        ScanState &s = state();
+        if (lexer == s.main)
+            s.main = nullptr;
+        s.lexers.clear();
+        if (s.main)
+            m_scanner.lexerSlot(s.main);
         reset();
         emit lexerChanged();
     }));
@@ -51,14 +52,14 @@ void SyntaxAnalysis::lexerAdded(SyntAnalyzer *lexer)
 
 void SyntaxAnalysis::reset()
 {
-    m_state.clear();
+    state().clear();
     m_history.reset();
 }
 
 void SyntaxAnalysis::applyEdit(const QString &newText, int pos, int removed, int added)
 {
-    m_state.text = newText;
-    if (!m_state.main) {
+    state().text = newText;
+    if (!state().main) {
         reset();
         return;
     }
@@ -67,21 +68,22 @@ void SyntaxAnalysis::applyEdit(const QString &newText, int pos, int removed, int
 
 bool SyntaxAnalysis::analyze(int until, const QDeadlineTimer &deadline)
 {
-    if (!m_state.main) {
-        m_state.complete = true;
+    ScanState &s = state();
+    if (!s.main) {
+        s.complete = true;
         return true;
     }
-    const int limit = until < 0 ? int(m_state.text.size()) : std::min<int>(until, int(m_state.text.size()));
+    const int limit = until < 0 ? int(s.text.size()) : std::min<int>(until, int(s.text.size()));
     int sinceClock = 0;
-    while (!m_state.complete && (until < 0 || m_state.pos <= limit)) {
-        if (m_state.pos >= m_state.text.size()) {
-            m_state.noteRead(m_state.text.size() + 1);
-            m_state.complete = true;
+    while (!s.complete && (until < 0 || s.pos <= limit)) {
+        if (s.pos >= s.text.size()) {
+            s.noteRead(s.text.size() + 1);
+            s.complete = true;
             m_history.dropReuse();
             break;
         }
         m_scanner.step();
-        if (m_history.reusing() && m_state.pos >= m_history.reuseFrom()) {
+        if (m_history.reusing() && s.pos >= m_history.reuseFrom()) {
             m_history.tryReuse();
             if (!m_history.reusing())
                 continue; // done with the old results, spliced in or not
@@ -94,17 +96,18 @@ bool SyntaxAnalysis::analyze(int until, const QDeadlineTimer &deadline)
                 break;
         }
     }
-    return m_state.complete;
+    return s.complete;
 }
 
 int SyntaxAnalysis::TokenAtPos(int offset) const
 {
-    const auto it = std::upper_bound(m_state.tokens.cbegin(), m_state.tokens.cend(), offset,
+    const ScanVector<SyntaxToken> &tokens = state().tokens;
+    const auto it = std::upper_bound(tokens.cbegin(), tokens.cend(), offset,
                                      [](int o, const SyntaxToken &t) { return o < t.start; });
-    if (it == m_state.tokens.cbegin())
+    if (it == tokens.cbegin())
         return -1;
     const auto &t = *(it - 1);
-    return offset < t.end ? int(it - 1 - m_state.tokens.cbegin()) : -1;
+    return offset < t.end ? int(it - 1 - tokens.cbegin()) : -1;
 }
 
 const SyntaxFormatDef *SyntaxAnalysis::tokenStyle(const SyntaxToken &t) const
@@ -112,13 +115,14 @@ const SyntaxFormatDef *SyntaxAnalysis::tokenStyle(const SyntaxToken &t) const
     const SyntRule *r = tokenRule(t);
     if (r->styleIndex >= 0)
         return &r->lexer->formats()[size_t(r->styleIndex)];
-    if (m_state.main && m_state.main->defaultStyleIndex() >= 0)
-        return &m_state.main->formats()[size_t(m_state.main->defaultStyleIndex())];
+    const SyntAnalyzer *main = state().main;
+    if (main && main->defaultStyleIndex() >= 0)
+        return &main->formats()[size_t(main->defaultStyleIndex())];
     return nullptr;
 }
 
 SyntaxAnalysis::Snapshot SyntaxAnalysis::snapshot() const
 {
-    return {m_state.text, m_state.tokens.toVector(), m_state.ranges.toVector(), m_state.subs.toVector(),
-            m_state.separators.toVector()};
+    return {state().text, state().tokens.toVector(), state().ranges.toVector(), state().subs.toVector(),
+            state().separators.toVector()};
 }

@@ -23,31 +23,31 @@ public:
     ~SyntaxAnalysis() override;
 
     void setLexer(SyntAnalyzer *lexer); // discards the analysis
-    SyntAnalyzer *lexer() const { return m_state.main; }
+    SyntAnalyzer *lexer() const { return state().main; }
     void setText(const QString &text);  // discards the analysis
-    const QString &text() const { return m_state.text; }
+    const QString &text() const { return state().text; }
     // The text changed at `pos`: `removed` characters were replaced by `added` ones.
     void applyEdit(const QString &newText, int pos, int removed, int added);
 
     // Scans until the scan position passes `until` (-1: the end) or `deadline` expires.
     // Returns true when the whole text is analysed.
     bool analyze(int until = -1, const QDeadlineTimer &deadline = QDeadlineTimer::Forever);
-    bool isComplete() const { return m_state.complete; }
-    int analyzedUpTo() const { return m_state.pos; }
+    bool isComplete() const { return state().complete; }
+    int analyzedUpTo() const { return state().pos; }
 
     // Results of the scan.
-    std::span<const SyntaxToken> tokens() const { return m_state.tokens.view(); }
-    std::span<const TextRange> ranges() const { return m_state.ranges.view(); }
-    std::span<const SubLexerRange> subLexerRanges() const { return m_state.subs.view(); }
-    std::span<const LineSeparatorMark> lineSeparators() const { return m_state.separators.view(); }
-    const std::vector<SyntAnalyzer *> &lexers() const { return m_state.lexers; }
-    const SyntRule *tokenRule(const SyntaxToken &t) const { return m_state.lexers[t.lexer]->rule(t.rule); }
+    std::span<const SyntaxToken> tokens() const { return state().tokens.view(); }
+    std::span<const TextRange> ranges() const { return state().ranges.view(); }
+    std::span<const SubLexerRange> subLexerRanges() const { return state().subs.view(); }
+    std::span<const LineSeparatorMark> lineSeparators() const { return state().separators.view(); }
+    const std::vector<SyntAnalyzer *> &lexers() const { return state().lexers; }
+    const SyntRule *tokenRule(const SyntaxToken &t) const { return state().lexers[t.lexer]->rule(t.rule); }
     // Style of a token for painting: its rule's style or the main lexer's default style.
     const SyntaxFormatDef *tokenStyle(const SyntaxToken &t) const;
     int TokenAtPos(int offset) const;
-    QStringView tokenText(int index) const { return m_state.tokenText(index); }
+    QStringView tokenText(int index) const { return state().tokenText(index); }
     // Message of the last error raised while evaluating a block rule, if any.
-    const QString &lastError() const { return m_state.lastError; }
+    const QString &lastError() const { return state().lastError; }
 
     // The finishing work (see finishAnalysis): a snapshot taken here can be finished on
     // another thread while the scan goes on.
@@ -67,12 +67,13 @@ signals:
     void lexerChanged();
 
 private:
+    ScanState &state() { return m_scanner.state(); }
+    const ScanState &state() const { return m_scanner.state(); }
     void reset();
     void lexerAdded(SyntAnalyzer *lexer);
 
-    // The scanner moves the state forward; the history takes it back to a checkpoint after an
-    // edit and forward again onto the results it kept.
-    ScanState m_state;
+    // The scanner moves its state forward; the history takes that state back to a checkpoint
+    // after an edit and forward again onto the results it kept.
     SyntaxScanner m_scanner;
     ScanHistory m_history;
     std::vector<QMetaObject::Connection> m_lexerConnections;

@@ -31,9 +31,9 @@ bool opensAs(const TextRange &range, const SyntRule &rule)
 
 using Undo = ScanState::Undo;
 
-SyntaxScanner::SyntaxScanner(ScanState &state, std::function<void(SyntAnalyzer *)> newLexer,
+SyntaxScanner::SyntaxScanner(std::function<void(SyntAnalyzer *)> newLexer,
                              std::function<void(const QString &)> error)
-    : m_s(state), m_newLexer(std::move(newLexer)), m_error(std::move(error))
+    : m_newLexer(std::move(newLexer)), m_error(std::move(error))
 {
 }
 

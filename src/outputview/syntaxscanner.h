@@ -7,16 +7,19 @@
 
 class SyntAnalyzer;
 
-// The tokenizing loop over a ScanState: each step makes the token at the scan position (or
-// passes a character), follows sub-lexer blocks and runs the block rules the new token triggers.
-// Every step notes what it read and looked back at, and logs the changes it made to earlier
-// results, so that the scan history can tell which steps an edit invalidates.
+// The tokenizing loop and the ScanState it moves forward: each step makes the token at the scan
+// position (or passes a character), follows sub-lexer blocks and runs the block rules the new
+// token triggers. Every step notes what it read and looked back at, and logs the changes it made
+// to earlier results, so that the scan history can tell which steps an edit invalidates. The
+// state is held here rather than referred to, as the steps touch it all the time.
 class SyntaxScanner {
 public:
     // `newLexer` hears of each lexer the state starts to use; `error` of a block rule's error
     // when its message differs from the last one.
-    SyntaxScanner(ScanState &state, std::function<void(SyntAnalyzer *)> newLexer,
-                  std::function<void(const QString &)> error);
+    SyntaxScanner(std::function<void(SyntAnalyzer *)> newLexer, std::function<void(const QString &)> error);
+
+    ScanState &state() { return m_s; }
+    const ScanState &state() const { return m_s; }
 
     // One step from state.pos; the main lexer must be set and the text not at its end.
     void step();
@@ -39,7 +42,7 @@ private:
     void openRange(const BlockRule &rule, int startToken, int identToken, int condStart, int condEnd, int endToken);
     int columnOf(int offset);
 
-    ScanState &m_s;
+    ScanState m_s;
     std::function<void(SyntAnalyzer *)> m_newLexer;
     std::function<void(const QString &)> m_error;
     int m_stepTokenBase = 0; // tokens made before this step: changing one is logged for undo
