@@ -72,8 +72,11 @@ void BM_LoadDevice(benchmark::State &state)
     TagList newConfigBits(QStringList{QStringLiteral("CLKOUTEN"), QStringLiteral("FOSC")});
     for (auto _ : state) {
         ConfigSession session;
-        session.findConfigBitLists = [&] {
-            return ConfigSession::ConfigBitLists{&configBits, &newConfigBits};
+        session.configNamesCopied = [&](const ConfigNameLists &names) {
+            for (const QString &name : names.configBits)
+                configBits.add(name);
+            for (const QString &name : names.newConfigBits)
+                newConfigBits.add(name);
         };
         Tree loader;
         LoadConfigTreeFile(treeFile(), loader);

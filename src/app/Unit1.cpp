@@ -107,11 +107,13 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRat
     createUpdateComponents();
 
     m_session.generate = [this] { GenerateButtonClick(); };
-    m_session.findConfigBitLists = [this] {
+    m_session.configNamesCopied = [this](const ConfigNameLists &names) {
         const SyntAnalyzer *mpasm = SyntaxManager1->AnalyzerForFile(u"a.asm");
         ConfigBits = FirstConditionTags(mpasm, QStringLiteral("Config Bits"));
         NewConfigBits = FirstConditionTags(mpasm, QStringLiteral("NewStyle Config Bits"));
-        return ConfigSession::ConfigBitLists{ConfigBits, NewConfigBits};
+        addRuleWords(mpasm, QStringLiteral("Config Bits"), names.configBits);
+        addRuleWords(mpasm, QStringLiteral("NewStyle Config Bits"), names.newConfigBits);
+        m_namesJoined = true;
     };
     m_session.applyStyleAvailability = [this](const StyleAvailability &style) {
         // Checking a radio runs its click handler, which regenerates.
@@ -641,6 +643,11 @@ void TForm1::ADD_ButtonClick()
 void TForm1::New1Click()
 {
     m_session.New1Click();
+    if (m_namesJoined) {
+        const SyntAnalyzer *mpasm = SyntaxManager1->AnalyzerForFile(u"a.asm");
+        setRuleWords(mpasm, QStringLiteral("Config Bits"), {QString()});
+        setRuleWords(mpasm, QStringLiteral("NewStyle Config Bits"), {QString()});
+    }
     m_syncingTree = true;
     TreeView1->clear();
     m_items.clear();

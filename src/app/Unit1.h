@@ -197,4 +197,5 @@ private:
     bool m_shown = false;
     bool m_listClosing = false;
     bool m_syncingTree = false;
+    bool m_namesJoined = false;
 };

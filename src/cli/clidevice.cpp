@@ -5,11 +5,22 @@
 
 CliDevice::CliDevice()
 {
-    session.findConfigBitLists = [this] {
+    session.configNamesCopied = [this](const ConfigNameLists &names) {
         const SyntAnalyzer *mpasm = library.AnalyzerForFile(u"a.asm");
-        return ConfigSession::ConfigBitLists{FirstConditionTags(mpasm, QStringLiteral("Config Bits")),
-                                             FirstConditionTags(mpasm, QStringLiteral("NewStyle Config Bits"))};
+        addRuleWords(mpasm, QStringLiteral("Config Bits"), names.configBits);
+        addRuleWords(mpasm, QStringLiteral("NewStyle Config Bits"), names.newConfigBits);
     };
+}
+
+const TagList *CliDevice::configBits() const
+{
+    return FirstConditionTags(library.AnalyzerForFile(u"a.asm"), QStringLiteral("Config Bits"));
+}
+
+const TagList *CliDevice::newConfigBits() const
+{
+    return FirstConditionTags(library.AnalyzerForFile(u"a.asm"),
+                              QStringLiteral("NewStyle Config Bits"));
 }
 
 bool CliDevice::load(const QString &mcuName)

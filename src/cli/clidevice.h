@@ -16,8 +16,8 @@ public:
     SyntaxManager library;
     ConfigSession session;
 
-    const TagList *configBits() const { return session.configBits(); }
-    const TagList *newConfigBits() const { return session.newConfigBits(); }
+    const TagList *configBits() const;
+    const TagList *newConfigBits() const;
 
     // Runs the load; prints the error and returns false when nothing was loaded.
     bool load(const QString &mcuName);

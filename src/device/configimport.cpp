@@ -207,10 +207,10 @@ QString deviceNamedIn(const ConfigTextReading &reading, const QStringList &catal
     return wanted;
 }
 
-bool deviceTreeExists(const QString &mcuName)
+bool deviceTreeExists(const QString &mcuName, const QString &dataFolder)
 {
     return !mcuName.isEmpty() && !mcuName.startsWith(QLatin1Char(';')) &&
-           QFileInfo::exists(toFileSystemPath(ConfigSession::treeFilePath(mcuName)));
+           QFileInfo::exists(toFileSystemPath(ConfigSession::treeFilePath(mcuName), dataFolder));
 }
 
 QString unmatchedLine(const UnmatchedItem &item)

@@ -33,7 +33,7 @@ ConfigTextMatch matchConfigText(const ConfigTextReading &reading, const Tree &tr
 QString deviceNamedIn(const ConfigTextReading &reading, const QStringList &catalogueEntries);
 
 // Whether the device library holds a tree file for `mcuName`.
-bool deviceTreeExists(const QString &mcuName);
+bool deviceTreeExists(const QString &mcuName, const QString &dataFolder = QString());
 
 // One line per unmatched item: "LINE<TAB>TEXT<TAB>REASON", tabs inside the text made spaces.
 QString unmatchedLine(const UnmatchedItem &item);

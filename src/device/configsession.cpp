@@ -2,7 +2,6 @@
 
 #include "configtreefile.h"
 #include "filesystempath.h"
-#include "taglist.h"
 
 #include <QFileInfo>
 #include <vector>
@@ -14,16 +13,6 @@ namespace {
 QString afterEquals(const QString &text)
 {
     return text.mid(text.indexOf(QLatin1Char('=')) + 2);
-}
-
-void resetToOneEmptyEntry(TagList *list)
-{
-    if (!list)
-        return;
-    list->beginUpdate();
-    list->clear();
-    list->add(QString());
-    list->endUpdate();
 }
 
 } // namespace
@@ -38,8 +27,8 @@ bool ConfigSession::ADD_ButtonClick(const QString &mcuName)
     m_loader.clear();
     if (!mcuName.startsWith(QLatin1Char(';'))) {
         const QString path = treeFilePath(mcuName);
-        if (QFileInfo::exists(toFileSystemPath(path)))
-            LoadConfigTreeFile(path, m_loader);
+        if (QFileInfo::exists(toFileSystemPath(path, m_dataFolder)))
+            LoadConfigTreeFile(path, m_loader, m_dataFolder);
     }
     if (m_loader.isEmpty())
         return false;
@@ -56,24 +45,12 @@ void ConfigSession::New1Click()
 {
     m_selected = nullptr;
     m_tree.clear();
-    resetToOneEmptyEntry(m_lists.configBits);
-    resetToOneEmptyEntry(m_lists.newConfigBits);
-}
-
-void ConfigSession::FindConfigBitLists()
-{
-    m_lists = findConfigBitLists ? findConfigBitLists() : ConfigBitLists{};
 }
 
 void ConfigSession::CopyConfigTree(TreeNode *destination, const TreeNode *source)
 {
-    FindConfigBitLists();
+    ConfigNameLists names;
     if (source->hasChildren()) {
-        TagList *configBits = m_lists.configBits;
-        TagList *newConfigBits = m_lists.newConfigBits;
-        if (configBits)
-            configBits->beginUpdate();
-
         // Pre-order copy with an explicit stack: device files may nest deeper than the call stack.
         struct Frame {
             TreeNode *destination;
@@ -97,21 +74,18 @@ void ConfigSession::CopyConfigTree(TreeNode *destination, const TreeNode *source
             else if (FindAttribute(c, QStringLiteral("default")) == trueText)
                 d->imageIndex = TreeNode::ChipDefaultImage;
 
-            if (configBits) {
-                if (c->text.contains(QLatin1String("legacy")) ||
-                    c->text.contains(QLatin1String("__config")))
-                    configBits->add(afterEquals(c->text));
-            }
-            if (newConfigBits && !FindAttribute(c, QStringLiteral("config")).isEmpty())
-                newConfigBits->add(frame.source->text);
+            if (c->text.contains(QLatin1String("legacy")) ||
+                c->text.contains(QLatin1String("__config")))
+                names.configBits.append(afterEquals(c->text));
+            if (!FindAttribute(c, QStringLiteral("config")).isEmpty())
+                names.newConfigBits.append(frame.source->text);
 
             if (c->hasChildren())
                 stack.push_back({d, c, 0});
         }
-
-        if (configBits)
-            configBits->endUpdate();
     }
+    if (configNamesCopied)
+        configNamesCopied(names);
     if (applyStyleAvailability)
         applyStyleAvailability(styleAvailability(m_tree));
 }

@@ -5,24 +5,23 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
-class TagList;
+// The configuration names a device copy found, in tree order (repeats included).
+struct ConfigNameLists {
+    QStringList configBits;    // old-style names: the text after "= " of legacy/__config lines
+    QStringList newConfigBits; // new-style setting names: settings with a "config" option
+};
 
 // The loaded device: the loader tree, the visible configuration tree with its marks, expansion and
-// selected node, and the operations that load, clear and choose. The window (or the command-line
-// front end) connects the callbacks: regeneration, the style radios, and the lookup of the MPASM
-// lexer's configuration-name lists.
+// selected node, and the operations that load, clear and choose. The owner connects the callbacks:
+// regeneration, the style choice, and where the configuration names of a copied device go.
 class ConfigSession {
 public:
-    struct ConfigBitLists {
-        TagList *configBits = nullptr;    // old-style names
-        TagList *newConfigBits = nullptr; // new-style setting names
-    };
-
     std::function<void()> generate;
     std::function<void(const StyleAvailability &)> applyStyleAvailability;
-    std::function<ConfigBitLists()> findConfigBitLists;
+    std::function<void(const ConfigNameLists &)> configNamesCopied;
 
     const Tree &loaderTree() const { return m_loader; }
     const Tree &tree() const { return m_tree; }
@@ -32,8 +31,10 @@ public:
     TreeNode *selectedNode() const { return m_selected; }
     void setSelectedNode(TreeNode *node) { m_selected = node; }
 
-    TagList *configBits() const { return m_lists.configBits; }
-    TagList *newConfigBits() const { return m_lists.newConfigBits; }
+    // The folder the relative data paths ("PIC\...") are resolved against; empty: the working
+    // directory.
+    const QString &dataFolder() const { return m_dataFolder; }
+    void setDataFolder(const QString &folder) { m_dataFolder = folder; }
 
     static QString treeFilePath(const QString &mcuName);
 
@@ -42,11 +43,12 @@ public:
     // or level error, with the view untouched.
     bool ADD_ButtonClick(const QString &mcuName);
 
-    // Clears the tree and resets each name list to one empty entry.
+    // Clears the tree and the selection.
     void New1Click();
 
+    // Copies the loader subtree with its marks, reports the configuration names it found, then
+    // the style availability.
     void CopyConfigTree(TreeNode *destination, const TreeNode *source);
-    void FindConfigBitLists();
 
     // Marks an option with attribute lines as the choice of its setting; always regenerates.
     void ChooseOption(TreeNode *node);
@@ -67,5 +69,5 @@ private:
     Tree m_loader;
     Tree m_tree;
     TreeNode *m_selected = nullptr;
-    ConfigBitLists m_lists;
+    QString m_dataFolder;
 };

@@ -38,10 +38,10 @@ void parseConfigTreeText(QStringView text, Tree &tree)
     }
 }
 
-void LoadConfigTreeFile(const QString &path, Tree &loader)
+void LoadConfigTreeFile(const QString &path, Tree &loader, const QString &dataFolder)
 {
     loader.clear();
-    const QByteArray plain = Scrambler::transform(TextFile::readBytes(path));
+    const QByteArray plain = Scrambler::transform(TextFile::readBytes(path, dataFolder));
     parseConfigTreeText(TextFile::decode(plain), loader);
 }
 

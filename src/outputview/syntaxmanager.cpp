@@ -1,6 +1,7 @@
 #include "syntaxmanager.h"
 
 #include "asciicase.h"
+#include "taglist.h"
 
 SyntaxManager::SyntaxManager(QObject *parent) : QObject(parent)
 {
@@ -52,4 +53,33 @@ TagList *FirstConditionTags(const SyntAnalyzer *lexer, const QString &ruleName)
     if (!rule || rule->conditions.empty())
         return nullptr;
     return rule->conditions.front()->tags;
+}
+
+namespace {
+
+bool fillRuleWords(const SyntAnalyzer *lexer, const QString &ruleName, const QStringList &words,
+                   bool replace)
+{
+    TagList *tags = FirstConditionTags(lexer, ruleName);
+    if (!tags)
+        return false;
+    tags->beginUpdate();
+    if (replace)
+        tags->clear();
+    for (const QString &word : words)
+        tags->add(word);
+    tags->endUpdate();
+    return true;
+}
+
+} // namespace
+
+bool setRuleWords(const SyntAnalyzer *lexer, const QString &ruleName, const QStringList &words)
+{
+    return fillRuleWords(lexer, ruleName, words, true);
+}
+
+bool addRuleWords(const SyntAnalyzer *lexer, const QString &ruleName, const QStringList &words)
+{
+    return fillRuleWords(lexer, ruleName, words, false);
 }

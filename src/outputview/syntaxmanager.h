@@ -32,3 +32,8 @@ private:
 
 // The tag list of condition 0 of the lexer's block rule with that display name, or none.
 TagList *FirstConditionTags(const SyntAnalyzer *lexer, const QString &ruleName);
+
+// The word list of that rule (its condition 0) becomes exactly `words`, or gains them; either way
+// its listeners hear one change. False when the lexer has no such rule.
+bool setRuleWords(const SyntAnalyzer *lexer, const QString &ruleName, const QStringList &words);
+bool addRuleWords(const SyntAnalyzer *lexer, const QString &ruleName, const QStringList &words);

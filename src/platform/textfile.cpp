@@ -61,11 +61,11 @@ QStringList splitLines(QStringView text)
     return lines;
 }
 
-QByteArray readBytes(const QString &path)
+QByteArray readBytes(const QString &path, const QString &folder)
 {
-    QFile file(toFileSystemPath(path));
+    QFile file(toFileSystemPath(path, folder));
     if (!file.open(QIODevice::ReadOnly))
-        throwCannotOpenFile(path, file.errorString());
+        throwCannotOpenFile(path, file.errorString(), folder);
     return file.readAll();
 }
 

@@ -16,8 +16,9 @@ QString decode(const QByteArray &bytes);
 QStringList splitLines(QStringView text);
 
 // Reads all bytes of a file named with the program's own path text ("PIC\DEVICES.txt").
-// Throws OrvexError "Cannot open file ..." when the file cannot be opened.
-QByteArray readBytes(const QString &path);
+// Throws OrvexError "Cannot open file ..." when the file cannot be opened. A relative path is
+// read from `folder` (the working directory when empty).
+QByteArray readBytes(const QString &path, const QString &folder = QString());
 
 // readBytes + decode + splitLines.
 QStringList readLines(const QString &path);

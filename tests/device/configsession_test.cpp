@@ -17,8 +17,12 @@ protected:
     {
         previousDir = QDir::currentPath();
         QDir::setCurrent(data.path());
-        session.findConfigBitLists = [this] {
-            return ConfigSession::ConfigBitLists{&configBits, &newConfigBits};
+        // Into sorted lists, as the MPASM lexer keeps them.
+        session.configNamesCopied = [this](const ConfigNameLists &names) {
+            for (const QString &name : names.configBits)
+                configBits.add(name);
+            for (const QString &name : names.newConfigBits)
+                newConfigBits.add(name);
         };
         session.generate = [this] { ++generateRuns; };
         session.applyStyleAvailability = [this](const StyleAvailability &s) { styles = s; };
@@ -144,13 +148,13 @@ TEST_F(Session, UnselectActsOnlyOnAChosenSelectedNode)
     EXPECT_FALSE(session.popupActionsEnabled());
 }
 
-TEST_F(Session, NewLeavesEachListWithOneEmptyEntry)
+TEST_F(Session, NewClearsTreeAndSelection)
 {
     load("multi_selected");
+    session.setSelectedNode(find("OSC", "XT"));
     session.New1Click();
     EXPECT_TRUE(session.isEmpty());
-    EXPECT_EQ(configBits.words(), QStringList({QString()}));
-    EXPECT_EQ(newConfigBits.words(), QStringList({QString()}));
+    EXPECT_EQ(session.selectedNode(), nullptr);
 }
 
 TEST_F(Session, ExpandToLevelTwoHidesOptions)
