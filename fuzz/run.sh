@@ -75,8 +75,10 @@ fuzz_one() {
     args+=(${ORVEX_FUZZ_ARGS:-})
     local dirs=("$work/corpus")
     [[ -d "$seeds" ]] && dirs+=("$seeds")
+    local started=$SECONDS
     "$exe" "${args[@]}" "${dirs[@]}" >"$log" 2>&1
     status=$?
+    local wall=$((SECONDS - started))
 
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
     [[ -n "$runs" ]] || runs="$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')"
@@ -89,8 +91,8 @@ fuzz_one() {
     if [[ "$findings" -eq 0 && "$status" -ne 0 ]]; then
         findings=1
     fi
-    printf '%-22s runs %10s  cov %6s  ft %6s  corpus %5s  findings %s\n' \
-        "$base" "${runs:-?}" "${cov:-?}" "${ft:-?}" "$corpus" "$findings" >"$work/summary"
+    printf '%-22s %5ss  runs %10s  cov %6s  ft %6s  corpus %5s  findings %s\n' \
+        "$base" "$wall" "${runs:-?}" "${cov:-?}" "${ft:-?}" "$corpus" "$findings" >"$work/summary"
 }
 
 for exe in "${targets[@]}"; do
