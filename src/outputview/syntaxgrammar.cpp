@@ -318,11 +318,20 @@ struct SyntaxGrammar::Matcher {
     const Tokens &tokens;
     std::vector<std::pair<int, int>> active;
     bool inSkip = false;
+    int steps = 0;
+    bool gaveUp = false;
 
     int production(int p, int pos)
     {
-        for (const auto &a : active) {
-            if (a.first == p && a.second == pos)
+        // Without memory of earlier results, nested repetitions and alternatives can take time
+        // exponential in the tokens; past the budget every production fails at once.
+        if (gaveUp || ++steps > MaxSteps || int(active.size()) >= MaxDepth) {
+            gaveUp = true;
+            return NoMatch;
+        }
+        // Positions never grow down the stack, so only its top entries can be at this one.
+        for (auto a = active.crbegin(); a != active.crend() && a->second == pos; ++a) {
+            if (a->first == p)
                 throw Error{QStringLiteral("Circular stack")};
         }
         const Production &prod = g.m_productions[size_t(p)];
@@ -397,7 +406,7 @@ int SyntaxGrammar::match(int production, const Tokens &tokens, int newest) const
         return -1;
     Matcher m{*this, tokens, {}, false};
     const int r = m.production(production, newest);
-    return r == Matcher::NoMatch ? -1 : r + 1;
+    return r == Matcher::NoMatch || m.gaveUp ? -1 : r + 1;
 }
 
 int SyntaxGrammar::maxLength() const
