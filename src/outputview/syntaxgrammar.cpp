@@ -316,8 +316,12 @@ struct SyntaxGrammar::Matcher {
     static constexpr int NoMatch = -0x40000000;
     const SyntaxGrammar &g;
     const Tokens &tokens;
-    std::vector<std::pair<int, int>> active;
+    // Per production, the position it was last entered at and is still being matched from, or
+    // NoMatch. Positions never grow down the stack, so this alone tells a recursion at the same
+    // token.
+    std::vector<int> activeAt;
     bool inSkip = false;
+    int depth = 0;
     int steps = 0;
     bool gaveUp = false;
 
@@ -325,26 +329,27 @@ struct SyntaxGrammar::Matcher {
     {
         // Without memory of earlier results, nested repetitions and alternatives can take time
         // exponential in the tokens; past the budget every production fails at once.
-        if (gaveUp || ++steps > MaxSteps || int(active.size()) >= MaxDepth) {
+        if (gaveUp || ++steps > MaxSteps || depth >= MaxDepth) {
             gaveUp = true;
             return NoMatch;
         }
-        // Positions never grow down the stack, so only its top entries can be at this one.
-        for (auto a = active.crbegin(); a != active.crend() && a->second == pos; ++a) {
-            if (a->first == p)
-                throw Error{QStringLiteral("Circular stack")};
-        }
+        int &at = activeAt[size_t(p)];
+        if (at == pos)
+            throw Error{QStringLiteral("Circular stack")};
         const Production &prod = g.m_productions[size_t(p)];
         if (!prod.valid)
             return NoMatch;
-        active.emplace_back(p, pos);
+        const int outer = at;
+        at = pos;
+        ++depth;
         int result = NoMatch;
         for (auto b = prod.branches.rbegin(); b != prod.branches.rend(); ++b) {
             result = branch(*b, pos);
             if (result != NoMatch)
                 break;
         }
-        active.pop_back();
+        --depth;
+        at = outer;
         return result;
     }
 
@@ -404,7 +409,7 @@ int SyntaxGrammar::match(int production, const Tokens &tokens, int newest) const
 {
     if (!isValid(production))
         return -1;
-    Matcher m{*this, tokens, {}, false};
+    Matcher m{*this, tokens, std::vector<int>(m_productions.size(), Matcher::NoMatch)};
     const int r = m.production(production, newest);
     return r == Matcher::NoMatch || m.gaveUp ? -1 : r + 1;
 }
@@ -418,7 +423,9 @@ int SyntaxGrammar::maxLength() const
     std::vector<int> len(size_t(n), 0);
     for (int round = 0; round <= n + 1; ++round) {
         bool changed = false;
-        for (int p = 0; p < n; ++p) {
+        // Groups come after the production that holds them: from the last, a nested chain settles
+        // in one round instead of one round per level.
+        for (int p = n - 1; p >= 0; --p) {
             int best = 0;
             for (const auto &b : m_productions[size_t(p)].branches) {
                 int sum = 0;

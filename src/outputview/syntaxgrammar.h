@@ -32,8 +32,8 @@ public:
     // A match that would enter productions more than MaxSteps times or nest them deeper than
     // MaxDepth gives up with -1 instead of hanging or overflowing the stack.
     int match(int production, const Tokens &tokens, int newest) const;
-    static constexpr int MaxSteps = 20000;
-    static constexpr int MaxDepth = 1000;
+    static constexpr int MaxSteps = 5000;
+    static constexpr int MaxDepth = 200;
 
     // Longest run of tokens any match can consume, or -1 when unbounded (repetition or recursion).
     int maxLength() const;
