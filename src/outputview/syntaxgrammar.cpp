@@ -316,26 +316,40 @@ struct SyntaxGrammar::Matcher {
     static constexpr int NoMatch = -0x40000000;
     const SyntaxGrammar &g;
     const Tokens &tokens;
-    std::vector<std::pair<int, int>> active;
+    // Per production, the position it was last entered at and is still being matched from, or
+    // NoMatch. Positions never grow down the stack, so this alone tells a recursion at the same
+    // token.
+    std::vector<int> activeAt;
     bool inSkip = false;
+    int depth = 0;
+    int steps = 0;
+    bool gaveUp = false;
 
     int production(int p, int pos)
     {
-        for (const auto &a : active) {
-            if (a.first == p && a.second == pos)
-                throw Error{QStringLiteral("Circular stack")};
+        // Without memory of earlier results, nested repetitions and alternatives can take time
+        // exponential in the tokens; past the budget every production fails at once.
+        if (gaveUp || ++steps > MaxSteps || depth >= MaxDepth) {
+            gaveUp = true;
+            return NoMatch;
         }
+        int &at = activeAt[size_t(p)];
+        if (at == pos)
+            throw Error{QStringLiteral("Circular stack")};
         const Production &prod = g.m_productions[size_t(p)];
         if (!prod.valid)
             return NoMatch;
-        active.emplace_back(p, pos);
+        const int outer = at;
+        at = pos;
+        ++depth;
         int result = NoMatch;
         for (auto b = prod.branches.rbegin(); b != prod.branches.rend(); ++b) {
             result = branch(*b, pos);
             if (result != NoMatch)
                 break;
         }
-        active.pop_back();
+        --depth;
+        at = outer;
         return result;
     }
 
@@ -395,9 +409,9 @@ int SyntaxGrammar::match(int production, const Tokens &tokens, int newest) const
 {
     if (!isValid(production))
         return -1;
-    Matcher m{*this, tokens, {}, false};
+    Matcher m{*this, tokens, std::vector<int>(m_productions.size(), Matcher::NoMatch)};
     const int r = m.production(production, newest);
-    return r == Matcher::NoMatch ? -1 : r + 1;
+    return r == Matcher::NoMatch || m.gaveUp ? -1 : r + 1;
 }
 
 int SyntaxGrammar::maxLength() const
@@ -409,7 +423,9 @@ int SyntaxGrammar::maxLength() const
     std::vector<int> len(size_t(n), 0);
     for (int round = 0; round <= n + 1; ++round) {
         bool changed = false;
-        for (int p = 0; p < n; ++p) {
+        // Groups come after the production that holds them: from the last, a nested chain settles
+        // in one round instead of one round per level.
+        for (int p = n - 1; p >= 0; --p) {
             int best = 0;
             for (const auto &b : m_productions[size_t(p)].branches) {
                 int sum = 0;

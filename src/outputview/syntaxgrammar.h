@@ -29,7 +29,11 @@ public:
 
     // Backward match of `production` with token `newest` as the starting position: the index of the
     // earliest token consumed (newest + 1 when nothing was consumed), or -1 for no match.
+    // A match that would enter productions more than MaxSteps times or nest them deeper than
+    // MaxDepth gives up with -1 instead of hanging or overflowing the stack.
     int match(int production, const Tokens &tokens, int newest) const;
+    static constexpr int MaxSteps = 5000;
+    static constexpr int MaxDepth = 200;
 
     // Longest run of tokens any match can consume, or -1 when unbounded (repetition or recursion).
     int maxLength() const;

@@ -202,3 +202,49 @@ TEST(SyntaxGrammar, PreTestRefusesOnlyWhatTheMatchCannotTake)
     }
     EXPECT_GT(refused, 0);
 }
+
+// Matching has no memory of earlier results, so a grammar that retries the same recursion in
+// several alternatives takes time exponential in the tokens, and a recursion that consumes one
+// token per level nests as deep as the token list is long: such matches give up with -1.
+TEST(SyntaxGrammar, RunawayMatchesGiveUp)
+{
+    const QStringList types = {QStringLiteral("Unknown"), QStringLiteral("Identifier"), QStringLiteral("Symbol")};
+    const struct {
+        const char *grammar;
+        int tokens; // all "x"
+        int expected;
+    } cases[] = {
+        {"L = 'x' | 'a' L 'x' | 'b' L 'x';", 3, 2},  // two retries per level, few levels: matches
+        {"L = 'x' | 'a' L 'x' | 'b' L 'x';", 60, -1}, // 2^60 steps without the budget
+        {"L = 'x' | L 'x';", 5, 0},                    // consumes every token
+        {"L = 'x' | L 'x';", 200000, -1},              // would nest once per token
+    };
+    for (const auto &c : cases) {
+        SyntaxGrammar g;
+        g.compile(QString::fromLatin1(c.grammar), types);
+        const SyntaxGrammar::Tokens access{[](int) { return QStringView(u"x"); }, [](int) { return 1; }};
+        EXPECT_EQ(g.match(0, access, c.tokens - 1), c.expected) << c.grammar << " over " << c.tokens;
+    }
+
+    // A grammar text the fuzzer found taking seconds, matched as the fuzz target does: its words
+    // as tokens, every production from the newest one.
+    const QByteArray found("A ::= B//////<////////////'////////////////\xea//;\n"
+                           "C :A= 'x'B>* <Unkn= A <S?mb C?;\n"
+                           "C ::= 'x'B>* <Unknown>B ::= A C?;own>B ::= A C?;\n"
+                           "C :\x00\x00\x00\x00\x00\x00\x00\x00 <Symb\xff\xff\xff\xff\xff\xff\xff\xfd\xc6= E;\n",
+                           160);
+    const QString text = QString::fromUtf8(found);
+    SyntaxGrammar g;
+    g.compile(text, types);
+    ASSERT_GT(g.productionCount(), 3);
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(0, 16);
+    const SyntaxGrammar::Tokens access{[&](int i) { return QStringView(words[i]); }, [](int i) { return i % 3; }};
+    for (int p = 0; p < g.productionCount(); ++p) {
+        try {
+            const int first = g.match(p, access, int(words.size()) - 1);
+            EXPECT_TRUE(first >= -1 && first <= words.size()) << p;
+        } catch (const SyntaxGrammar::Error &e) {
+            EXPECT_EQ(e.message, QStringLiteral("Circular stack")) << p;
+        }
+    }
+}

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Runs every built fuzz target for a while and prints one line per target; builds nothing.
+#
+#   fuzz/run.sh [-b BUILD_DIR] [-o RESULTS_DIR] [-j JOBS] [SECONDS] [TARGET...]
+#
+# BUILD_DIR (default $ORVEX_FUZZ_BUILD or build-fuzz) holds the targets in fuzz/, built with
+# `cmake --build BUILD_DIR --target fuzzers`. Each target reads its seeds from fuzz/corpus/<name>
+# but writes new inputs to RESULTS_DIR/<name>/corpus (default BUILD_DIR/fuzz-results, kept between
+# runs; delete it to start over) and crash, leak, timeout and out-of-memory inputs to
+# RESULTS_DIR/<name>/artifacts; its log is RESULTS_DIR/<name>/fuzz.log. JOBS targets run at once
+# (default 1); SECONDS is each one's time (default 60). Extra libFuzzer flags come from
+# $ORVEX_FUZZ_ARGS, e.g. "-seed=1 -runs=20000". An input over 1 s counts as a finding.
+# Exits 1 when any target found something, 2 on bad usage.
+set -uo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+build="${ORVEX_FUZZ_BUILD:-build-fuzz}"
+results=""
+jobs=1
+usage() {
+    sed -n '4p' "$0" | sed 's/^# *//' >&2
+    exit 2
+}
+while getopts "b:o:j:h" opt; do
+    case "$opt" in
+    b) build="$OPTARG" ;;
+    o) results="$OPTARG" ;;
+    j) jobs="$OPTARG" ;;
+    *) usage ;;
+    esac
+done
+shift $((OPTIND - 1))
+seconds=60
+if [[ $# -gt 0 && "$1" =~ ^[0-9]+$ ]]; then
+    seconds="$1"
+    shift
+fi
+[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || usage
+results="${results:-$build/fuzz-results}"
+
+targets=()
+if [[ $# -gt 0 ]]; then
+    for name in "$@"; do
+        targets+=("$build/fuzz/${name%_fuzzer}_fuzzer")
+    done
+else
+    for exe in "$build"/fuzz/*_fuzzer; do
+        [[ -x "$exe" ]] && targets+=("$exe")
+    done
+fi
+if [[ ${#targets[@]} -eq 0 ]]; then
+    echo "no fuzz targets in $build/fuzz; build them with: cmake --build $build --target fuzzers" >&2
+    exit 2
+fi
+for exe in "${targets[@]}"; do
+    [[ -x "$exe" ]] || { echo "not built: $exe" >&2; exit 2; }
+done
+
+# Runs one target; its summary line goes to RESULTS_DIR/<name>/summary.
+fuzz_one() {
+    local exe="$1" name base work seeds dict stamp log runs cov ft corpus findings status
+    base="$(basename "$exe")"
+    name="${base%_fuzzer}"
+    work="$results/$name"
+    seeds="$here/corpus/$name"
+    dict="$here/dict/$name.dict"
+    mkdir -p "$work/corpus" "$work/artifacts"
+    stamp="$work/.started"
+    touch "$stamp"
+    log="$work/fuzz.log"
+    local args=(-max_total_time="$seconds" -timeout=1 -print_final_stats=1
+                -artifact_prefix="$work/artifacts/")
+    [[ -f "$dict" ]] && args+=(-dict="$dict")
+    # shellcheck disable=SC2206 # word splitting of the extra flags is wanted
+    args+=(${ORVEX_FUZZ_ARGS:-})
+    local dirs=("$work/corpus")
+    [[ -d "$seeds" ]] && dirs+=("$seeds")
+    local started=$SECONDS
+    "$exe" "${args[@]}" "${dirs[@]}" >"$log" 2>&1
+    status=$?
+    local wall=$((SECONDS - started))
+
+    runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
+    [[ -n "$runs" ]] || runs="$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')"
+    cov="$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)"
+    ft="$(grep -oE 'ft: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)"
+    corpus="$(find "$work/corpus" -type f | wc -l)"
+    findings="$(find "$work/artifacts" -type f -newer "$stamp" \
+        \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)"
+    # A target that stopped on a sanitizer report without leaving an input still found something.
+    if [[ "$findings" -eq 0 && "$status" -ne 0 ]]; then
+        findings=1
+    fi
+    printf '%-22s %5ss  runs %10s  cov %6s  ft %6s  corpus %5s  findings %s\n' \
+        "$base" "$wall" "${runs:-?}" "${cov:-?}" "${ft:-?}" "$corpus" "$findings" >"$work/summary"
+}
+
+for exe in "${targets[@]}"; do
+    while [[ $(jobs -rp | wc -l) -ge $jobs ]]; do
+        wait -n
+    done
+    fuzz_one "$exe" &
+done
+wait
+
+found=0
+for exe in "${targets[@]}"; do
+    name="$(basename "$exe")"
+    summary="$results/${name%_fuzzer}/summary"
+    cat "$summary"
+    n="$(grep -oE 'findings [0-9]+' "$summary" | cut -d' ' -f2)"
+    [[ "${n:-1}" -eq 0 ]] || found=1
+done
+[[ $found -eq 0 ]] || echo "findings are in $results/<target>/artifacts; logs in $results/<target>/fuzz.log" >&2
+exit $found
