@@ -4,7 +4,6 @@
 #include "configtreefile.h"
 #include "orvexerror.h"
 #include "scrambler.h"
-#include "taglist.h"
 #include "textfile.h"
 
 #include <cstddef>
@@ -21,11 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (loader.isEmpty())
         return 0;
 
-    TagList configBits(QStringList{QString()});
-    TagList newConfigBits;
     ConfigSession session;
-    session.findConfigBitLists = [&] {
-        return ConfigSession::ConfigBitLists{&configBits, &newConfigBits};
+    qsizetype names = 0;
+    session.configNamesCopied = [&](const ConfigNameLists &lists) {
+        names += lists.configBits.size() + lists.newConfigBits.size();
     };
     TreeNode *device = session.tree().appendTopLevel(loader.first()->text);
     session.CopyConfigTree(device, loader.first());
