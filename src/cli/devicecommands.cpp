@@ -32,7 +32,7 @@ int runTree(const QStringList &args)
     if (!device.load(args.first()))
         return ExitFailure;
 
-    const ConfigSession &session = device.session;
+    const ConfigSession &session = device.document.session();
     // The nodes the window shows after the load: those whose ancestors are all expanded.
     std::vector<const TreeNode *> stack{session.tree().first()};
     while (!stack.empty()) {
