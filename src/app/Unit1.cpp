@@ -747,7 +747,9 @@ TreeNode *TForm1::nodeOf(const QTreeWidgetItem *item) const
 QIcon TForm1::nodeIcon(const TreeNode *node)
 {
     // The state image sits left of the image, as in a tree with a state image list.
-    const int key = node->stateIndex * 16 + node->imageIndex;
+    const int state = ImageList::stateImage(*node);
+    const int image = ImageList::markImage(*node);
+    const int key = state * 16 + image;
     auto it = m_nodeIcons.constFind(key);
     if (it != m_nodeIcons.constEnd())
         return *it;
@@ -756,8 +758,8 @@ QIcon TForm1::nodeIcon(const TreeNode *node)
     pixmap.setDevicePixelRatio(dpr);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    p.drawPixmap(0, 0, ImageList1.pixmap(node->stateIndex));
-    p.drawPixmap(ImageList::Size, 0, ImageList1.pixmap(node->imageIndex));
+    p.drawPixmap(0, 0, ImageList1.pixmap(state));
+    p.drawPixmap(ImageList::Size, 0, ImageList1.pixmap(image));
     p.end();
     return *m_nodeIcons.insert(key, QIcon(pixmap));
 }
@@ -956,8 +958,8 @@ void TForm1::SmartTagManager1SmartTagClick(TSmartTagManager *sender, TSmartTagWn
         QString caption = entry.caption;
         caption.replace(QLatin1Char('&'), QLatin1String("&&"));
         QAction *action = SmartTagPopup->addAction(caption);
-        if (entry.imageIndex >= 0)
-            action->setIcon(ImageList1.icon(entry.imageIndex));
+        if (const int image = ImageList::menuImage(entry.icon); image >= 0)
+            action->setIcon(ImageList1.icon(image));
         action->setData(QVariant::fromValue(static_cast<void *>(entry.option)));
         connect(action, &QAction::triggered, this, [this, action] { SmartTagPopupClick(action); });
     }
