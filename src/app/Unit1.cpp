@@ -394,7 +394,8 @@ void TForm1::connectHandlers()
     connect(CPU_ComboBox->lineEdit(), &QLineEdit::textEdited, this, [this] { SelectingMCU = true; });
     // The header lines name what the box shows when they are generated.
     m_document.setMcuName(CPU_ComboBox->currentText());
-    connect(CPU_ComboBox->lineEdit(), &QLineEdit::textChanged, &m_document, &ConfigDocument::setMcuName);
+    connect(CPU_ComboBox->lineEdit(), &QLineEdit::textChanged, &m_document,
+            &ConfigDocument::setMcuName);
     connect(ADD_Button, &QPushButton::clicked, this, &TForm1::ADD_ButtonClick);
 
     // A radio's click handler runs when it becomes checked, by the user or by the program.

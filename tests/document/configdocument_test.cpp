@@ -107,8 +107,10 @@ TEST_F(DocumentTest, OptionRulesAndRegeneratingOnlyOnAChange)
         {"headers off", [](ConfigDocument &d) { d.setHeaders(false); }, true, true, true, 30},
         {"tessel3 off", [](ConfigDocument &d) { d.setTessel3(false); }, true, true, true, 30},
         {"verify off", [](ConfigDocument &d) { d.setVerifyMcu(false); }, true, true, true, 30},
-        {"style unchanged", [](ConfigDocument &d) { d.setStyle(OutputStyle::New); }, false, true, true, 30},
-        {"old style", [](ConfigDocument &d) { d.setStyle(OutputStyle::Old); }, true, true, true, 30},
+        {"style unchanged", [](ConfigDocument &d) { d.setStyle(OutputStyle::New); }, false, true,
+         true, 30},
+        {"old style", [](ConfigDocument &d) { d.setStyle(OutputStyle::Old); }, true, true, true,
+         30},
         {"long lines", [](ConfigDocument &d) { d.setLongLines(true); }, true, false, false, 30},
         {"long lines, back to one per line",
          [](ConfigDocument &d) {
@@ -125,8 +127,10 @@ TEST_F(DocumentTest, OptionRulesAndRegeneratingOnlyOnAChange)
          },
          true, true, true, 30},
         {"column 40", [](ConfigDocument &d) { d.setCommentColumn(40); }, true, true, true, 40},
-        {"column below the range", [](ConfigDocument &d) { d.setCommentColumn(-7); }, true, true, true, 0},
-        {"column above the range", [](ConfigDocument &d) { d.setCommentColumn(1000); }, true, true, true, 80},
+        {"column below the range", [](ConfigDocument &d) { d.setCommentColumn(-7); }, true, true,
+         true, 0},
+        {"column above the range", [](ConfigDocument &d) { d.setCommentColumn(1000); }, true, true,
+         true, 80},
         {"column clamped to the present 80",
          [](ConfigDocument &d) {
              d.setCommentColumn(80);

@@ -98,7 +98,8 @@ TEST(LexerLibrary, RuleWordsAreSetOrExtendedByRuleName)
     int changes = 0;
     QObject::connect(newStyle, &TagList::changed, [&] { ++changes; });
 
-    EXPECT_TRUE(addRuleWords(mpasm, QStringLiteral("NewStyle Config Bits"), {"WDTE", "FOSC", "CP"}));
+    EXPECT_TRUE(
+        addRuleWords(mpasm, QStringLiteral("NewStyle Config Bits"), {"WDTE", "FOSC", "CP"}));
     EXPECT_EQ(newStyle->words(), QStringList({"CLKOUTEN", "CP", "FOSC", "WDTE"}));
     EXPECT_TRUE(setRuleWords(mpasm, QStringLiteral("NewStyle Config Bits"), {"MCLRE", ""}));
     EXPECT_EQ(newStyle->words(), QStringList({"", "MCLRE"}));
