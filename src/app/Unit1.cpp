@@ -5,7 +5,6 @@
 #include "configimportcommand.h"
 #include "confignamemenu.h"
 #include "errorbox.h"
-#include "generator.h"
 #include "mcucombobox.h"
 #include "orvexerror.h"
 #include "propsmanager.h"
@@ -106,24 +105,15 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRat
     connectHandlers();
     createUpdateComponents();
 
-    m_session.generate = [this] { GenerateButtonClick(); };
-    m_session.configNamesCopied = [this](const ConfigNameLists &names) {
-        const SyntAnalyzer *mpasm = SyntaxManager1->AnalyzerForFile(u"a.asm");
-        ConfigBits = FirstConditionTags(mpasm, QStringLiteral("Config Bits"));
-        NewConfigBits = FirstConditionTags(mpasm, QStringLiteral("NewStyle Config Bits"));
-        addRuleWords(mpasm, QStringLiteral("Config Bits"), names.configBits);
-        addRuleWords(mpasm, QStringLiteral("NewStyle Config Bits"), names.newConfigBits);
-        m_namesJoined = true;
-    };
-    m_session.applyStyleAvailability = [this](const StyleAvailability &style) {
-        // Checking a radio runs its click handler, which regenerates.
-        if (style.newChecked)
-            NewStyleRadio->setChecked(true);
-        else
-            OldStyleRadio->setChecked(true);
-        NewStyleRadio->setEnabled(style.newEnabled);
-        OldStyleRadio->setEnabled(style.oldEnabled);
-    };
+    // The device library is read from the working directory as it is at each load.
+    m_document.setLexerLibrary(SyntaxManager1);
+    connect(&m_document, &ConfigDocument::generated, this, &TForm1::showGenerated);
+    connect(&m_document, &ConfigDocument::styleAvailabilityChanged, this,
+            [this](const StyleAvailability &style) {
+                (style.newChecked ? NewStyleRadio : OldStyleRadio)->setChecked(true);
+                NewStyleRadio->setEnabled(style.newEnabled);
+                OldStyleRadio->setEnabled(style.oldEnabled);
+            });
 
     // The design client area; the menu bar lies outside it.
     resize(1052, 678 + menuBar()->sizeHint().height());
@@ -206,7 +196,7 @@ void TForm1::createOptionsArea()
         box->setChecked(true);
     CommentColumn = named(new QSpinBox(Panel2), "CommentColumn");
     CommentColumn->setGeometry(right + 80, 67, 54, 22);
-    CommentColumn->setRange(0, 80);
+    CommentColumn->setRange(0, ConfigDocument::MaxCommentColumn);
     CommentColumn->setValue(30);
 
     ADD_Button = named(new QPushButton(QStringLiteral("ADD"), Panel2), "ADD_Button");
@@ -296,7 +286,7 @@ void TForm1::createEditorPane()
     ErrorsMemo = named(new SyntaxMemo, "ErrorsMemo");
     ErrorsMemo->setLexerLibrary(SyntaxManager1);
     ErrorsMemo->setLexer(m_startUpLexer.get());
-    ErrorsMemo->setLines(m_errorLines);
+    ErrorsMemo->setLines(m_document.errorLines());
     errorLayout->addWidget(strip);
     errorLayout->addWidget(ErrorsMemo, 1);
 
@@ -402,6 +392,10 @@ void TForm1::connectHandlers()
     CPU_ComboBox->installEventFilter(this);
     CPU_ComboBox->lineEdit()->installEventFilter(this);
     connect(CPU_ComboBox->lineEdit(), &QLineEdit::textEdited, this, [this] { SelectingMCU = true; });
+    // The header lines name what the box shows when they are generated.
+    m_document.setMcuName(CPU_ComboBox->currentText());
+    connect(CPU_ComboBox->lineEdit(), &QLineEdit::textChanged, &m_document,
+            &ConfigDocument::setMcuName);
     connect(ADD_Button, &QPushButton::clicked, this, &TForm1::ADD_ButtonClick);
 
     // A radio's click handler runs when it becomes checked, by the user or by the program.
@@ -435,7 +429,7 @@ void TForm1::connectHandlers()
     connect(Unselect1, &QAction::triggered, this, &TForm1::Unselect1Click);
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
         if (!m_syncingTree)
-            m_session.setSelectedNode(nodeOf(current));
+            session().setSelectedNode(nodeOf(current));
     });
     connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
         if (TreeNode *n = nodeOf(item))
@@ -633,8 +627,11 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 void TForm1::ADD_ButtonClick()
 {
     runReportingErrors([this] {
-        if (!m_session.ADD_ButtonClick(CPU_ComboBox->currentText()))
+        if (!m_document.loadDevice(CPU_ComboBox->currentText()))
             return;
+        const SyntAnalyzer *mpasm = SyntaxManager1->AnalyzerForFile(u"a.asm");
+        ConfigBits = FirstConditionTags(mpasm, ConfigDocument::OldStyleNamesRule);
+        NewConfigBits = FirstConditionTags(mpasm, ConfigDocument::NewStyleNamesRule);
         rebuildTreeView();
         TreeView1->setFocus();
     });
@@ -642,12 +639,7 @@ void TForm1::ADD_ButtonClick()
 
 void TForm1::New1Click()
 {
-    m_session.New1Click();
-    if (m_namesJoined) {
-        const SyntAnalyzer *mpasm = SyntaxManager1->AnalyzerForFile(u"a.asm");
-        setRuleWords(mpasm, QStringLiteral("Config Bits"), {QString()});
-        setRuleWords(mpasm, QStringLiteral("NewStyle Config Bits"), {QString()});
-    }
+    m_document.clear();
     m_syncingTree = true;
     TreeView1->clear();
     m_items.clear();
@@ -670,32 +662,23 @@ void TForm1::Exit1Click()
     close();
 }
 
-OutputOptions TForm1::outputOptions() const
-{
-    OutputOptions o;
-    o.headers = HeaderCheckBox->isChecked();
-    o.tessel3 = Tessel3_CheckBox->isChecked();
-    o.verifyMcu = Verify_CheckBox->isChecked();
-    o.comments = CommentsCheckBox->isChecked();
-    o.commentsEnabled = CommentsCheckBox->isEnabled();
-    o.commentColumn = CommentColumn->value();
-    o.oldStyle = OldStyleRadio->isChecked();
-    o.longLines = LongLinesRadio->isChecked();
-    o.mcuName = CPU_ComboBox->currentText();
-    return o;
-}
-
 void TForm1::GenerateButtonClick()
 {
-    const qsizetype knownErrors = m_errorLines.size();
+    m_document.regenerate();
+}
+
+void TForm1::showGenerated(const GeneratedText &text)
+{
     {
         SyntaxMemo::UpdateScope update(SyntaxMemo1);
-        ::GenerateButtonClick(m_session.tree(), outputOptions(), *SyntaxMemo1, m_errorLines);
+        SyntaxMemo1->setLines(text.lines);
+        if (!text.lexer.isEmpty())
+            SyntaxMemo1->setLexerByName(text.lexer);
     }
-    if (m_errorLines.size() > knownErrors) {
+    if (!text.newErrorLines.isEmpty()) {
         SyntaxMemo::UpdateScope update(ErrorsMemo);
-        for (qsizetype i = knownErrors; i < m_errorLines.size(); ++i)
-            ErrorsMemo->appendLine(m_errorLines[i]);
+        for (const QString &line : text.newErrorLines)
+            ErrorsMemo->appendLine(line);
     }
 }
 
@@ -703,52 +686,56 @@ void TForm1::GenerateButtonClick()
 
 void TForm1::OldStyleRadioClick()
 {
-    GenerateButtonClick();
+    m_document.setStyle(OutputStyle::Old);
 }
 
 void TForm1::NewStyleRadioClick()
 {
-    GenerateButtonClick();
+    m_document.setStyle(OutputStyle::New);
 }
 
 void TForm1::LongLinesRadioClick()
 {
-    CommentsCheckBox->setEnabled(false);
-    CommentColumn->setEnabled(false);
-    GenerateButtonClick();
+    m_document.setLongLines(true);
+    syncCommentControls();
 }
 
 void TForm1::OnePerLineRadioClick()
 {
-    CommentsCheckBox->setEnabled(true);
-    CommentColumn->setEnabled(true);
-    GenerateButtonClick();
+    m_document.setLongLines(false);
+    syncCommentControls();
 }
 
 void TForm1::HeaderCheckBoxClick()
 {
-    GenerateButtonClick();
+    m_document.setHeaders(HeaderCheckBox->isChecked());
 }
 
 void TForm1::Tessel3_CheckBoxClick()
 {
-    GenerateButtonClick();
+    m_document.setTessel3(Tessel3_CheckBox->isChecked());
 }
 
 void TForm1::Verify_CheckBoxClick()
 {
-    GenerateButtonClick();
+    m_document.setVerifyMcu(Verify_CheckBox->isChecked());
 }
 
 void TForm1::CommentsCheckBoxClick()
 {
-    CommentColumn->setEnabled(CommentsCheckBox->isChecked());
-    GenerateButtonClick();
+    m_document.setComments(CommentsCheckBox->isChecked());
+    syncCommentControls();
 }
 
 void TForm1::CommentColumnChange()
 {
-    GenerateButtonClick();
+    m_document.setCommentColumn(CommentColumn->value());
+}
+
+void TForm1::syncCommentControls()
+{
+    CommentsCheckBox->setEnabled(m_document.options().commentsEnabled);
+    CommentColumn->setEnabled(m_document.commentColumnEnabled());
 }
 
 // --- configuration tree ----------------------------------------------------------------------
@@ -761,7 +748,9 @@ TreeNode *TForm1::nodeOf(const QTreeWidgetItem *item) const
 QIcon TForm1::nodeIcon(const TreeNode *node)
 {
     // The state image sits left of the image, as in a tree with a state image list.
-    const int key = node->stateIndex * 16 + node->imageIndex;
+    const int state = ImageList::stateImage(*node);
+    const int image = ImageList::markImage(*node);
+    const int key = state * 16 + image;
     auto it = m_nodeIcons.constFind(key);
     if (it != m_nodeIcons.constEnd())
         return *it;
@@ -770,8 +759,8 @@ QIcon TForm1::nodeIcon(const TreeNode *node)
     pixmap.setDevicePixelRatio(dpr);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    p.drawPixmap(0, 0, ImageList1.pixmap(node->stateIndex));
-    p.drawPixmap(ImageList::Size, 0, ImageList1.pixmap(node->imageIndex));
+    p.drawPixmap(0, 0, ImageList1.pixmap(state));
+    p.drawPixmap(ImageList::Size, 0, ImageList1.pixmap(image));
     p.end();
     return *m_nodeIcons.insert(key, QIcon(pixmap));
 }
@@ -783,7 +772,7 @@ void TForm1::rebuildTreeView()
     TreeView1->clear();
     m_items.clear();
     QList<QTreeWidgetItem *> topLevel;
-    m_session.tree().forEach([&](TreeNode *node) {
+    session().tree().forEach([&](TreeNode *node) {
         auto *item = new QTreeWidgetItem(QStringList{node->text});
         item->setData(0, NodeRole, QVariant::fromValue(static_cast<void *>(node)));
         item->setIcon(0, nodeIcon(node));
@@ -819,7 +808,7 @@ void TForm1::syncTreeMarks()
 
 void TForm1::syncTreeExpansion()
 {
-    m_session.tree().forEach([this](TreeNode *node) {
+    session().tree().forEach([this](TreeNode *node) {
         QTreeWidgetItem *item = m_items.value(node);
         if (item && item->childCount() > 0 && item->isExpanded() != node->expanded)
             item->setExpanded(node->expanded);
@@ -829,7 +818,7 @@ void TForm1::syncTreeExpansion()
 
 void TForm1::syncTreeSelection()
 {
-    QTreeWidgetItem *item = m_items.value(m_session.selectedNode());
+    QTreeWidgetItem *item = m_items.value(session().selectedNode());
     const bool wasSyncing = m_syncingTree;
     m_syncingTree = true;
     TreeView1->setCurrentItem(item);
@@ -840,7 +829,7 @@ void TForm1::syncTreeSelection()
 
 void TForm1::ChooseOption(TreeNode *node)
 {
-    m_session.ChooseOption(node);
+    m_document.chooseOption(node);
     syncTreeMarks();
     syncTreeExpansion();
     syncTreeSelection();
@@ -848,25 +837,25 @@ void TForm1::ChooseOption(TreeNode *node)
 
 void TForm1::chooseOnly(const QList<TreeNode *> &options)
 {
-    m_session.chooseOnly(options);
+    m_document.chooseOnly(options);
     syncTreeMarks();
 }
 
 void TForm1::UseThisOption1Click()
 {
-    ChooseOption(m_session.selectedNode());
+    ChooseOption(session().selectedNode());
     TreeView1->viewport()->update();
 }
 
 void TForm1::Unselect1Click()
 {
-    m_session.Unselect1Click();
+    m_document.unselect();
     syncTreeMarks();
 }
 
 void TForm1::PopupMenu1Popup()
 {
-    const bool enabled = m_session.popupActionsEnabled();
+    const bool enabled = session().popupActionsEnabled();
     Select1->setEnabled(enabled);
     Unselect1->setEnabled(enabled);
 }
@@ -879,11 +868,11 @@ void TForm1::TreeView1MouseDown(const QPoint &position)
 
 void TForm1::expandLevel(int level)
 {
-    if (m_session.isEmpty())
+    if (session().isEmpty())
         return;
     TreeNode *top = nodeOf(TreeView1->itemAt(0, 0));
     TreeView1->setUpdatesEnabled(false);
-    m_session.expandToLevel(level);
+    session().expandToLevel(level);
     m_syncingTree = true;
     TreeView1->collapseAll();
     TreeView1->expandToDepth(level - 1);
@@ -965,13 +954,13 @@ void TForm1::SmartTagManager1SmartTagClick(TSmartTagManager *sender, TSmartTagWn
         ruleName = background.analysis().tokenRule(tokens[size_t(smartTag->Tag)])->DisplayName;
 
     for (const ConfigNameMenuEntry &entry :
-         BuildConfigNameMenu(m_session.tree(), clickedName, ruleName)) {
+         BuildConfigNameMenu(session().tree(), clickedName, ruleName)) {
         // Shown as written: a "&" is no accelerator mark here.
         QString caption = entry.caption;
         caption.replace(QLatin1Char('&'), QLatin1String("&&"));
         QAction *action = SmartTagPopup->addAction(caption);
-        if (entry.imageIndex >= 0)
-            action->setIcon(ImageList1.icon(entry.imageIndex));
+        if (const int image = ImageList::menuImage(entry.icon); image >= 0)
+            action->setIcon(ImageList1.icon(image));
         action->setData(QVariant::fromValue(static_cast<void *>(entry.option)));
         connect(action, &QAction::triggered, this, [this, action] { SmartTagPopupClick(action); });
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "configsession.h"
+#include "configdocument.h"
 #include "devicecatalogue.h"
 #include "imagelist.h"
 #include "outputoptions.h"
@@ -96,8 +96,9 @@ public:
     void CommentsCheckBoxClick();
     void CommentColumnChange();
 
-    OutputOptions outputOptions() const;
-    ConfigSession &session() { return m_session; }
+    const OutputOptions &outputOptions() const { return m_document.options(); }
+    ConfigDocument &document() { return m_document; }
+    ConfigSession &session() { return m_document.session(); }
     const ImageList &imageList() const { return ImageList1; }
     TreeNode *nodeOf(const QTreeWidgetItem *item) const;
     QTreeWidgetItem *itemOf(const TreeNode *node) const { return m_items.value(node); }
@@ -107,7 +108,7 @@ public:
 
     bool SelectingMCU = false;
 
-    // The MPASM lexer's configuration-name lists, looked up at every device load.
+    // The MPASM lexer's configuration-name lists the loaded device's names went into.
     TagList *ConfigBits = nullptr;
     TagList *NewConfigBits = nullptr;
 
@@ -188,14 +189,15 @@ private:
 
     std::unique_ptr<SyntAnalyzer> m_startUpLexer;
     std::unique_ptr<WindowPrompts> m_updatePrompts;
-    ConfigSession m_session;
+    void showGenerated(const GeneratedText &text);
+    void syncCommentControls();
+
+    ConfigDocument m_document;
     DeviceCatalogue m_catalogue;
     ImageList ImageList1;
     QHash<const TreeNode *, QTreeWidgetItem *> m_items;
     QHash<int, QIcon> m_nodeIcons;
-    QStringList m_errorLines{QStringLiteral("ErrorsMemo")};
     bool m_shown = false;
     bool m_listClosing = false;
     bool m_syncingTree = false;
-    bool m_namesJoined = false;
 };

@@ -65,7 +65,7 @@ QString ConfigImportCommand::importText(const QString &text)
         throw OrvexError(
             QStringLiteral("The text names no device. Choose the device in the MCU box first."));
     if (!named.isEmpty() && normalizedDeviceName(named) != normalizedDeviceName(loaded)) {
-        if (!deviceTreeExists(named))
+        if (!m_form.document().deviceExists(named))
             throw OrvexError(
                 QStringLiteral("The text is for device %1, which is not in the device library.")
                     .arg(reading.devices.first().name));

@@ -1,5 +1,7 @@
 #include "imagelist.h"
 
+#include "treenode.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -127,4 +129,35 @@ QIcon ImageList::icon(int index) const
 {
     const QPixmap p = pixmap(index);
     return p.isNull() ? QIcon() : QIcon(p);
+}
+
+int ImageList::stateImage(const TreeNode &node)
+{
+    return node.isChosen() ? Person : -1;
+}
+
+int ImageList::markImage(const TreeNode &node)
+{
+    if (node.marks.testFlag(TreeNode::Mark::CompilerDefault))
+        return CompilerIcon;
+    if (node.marks.testFlag(TreeNode::Mark::ChipDefault))
+        return Eraser;
+    return DottedLine;
+}
+
+int ImageList::menuImage(ConfigNameMenuEntry::Icon icon)
+{
+    switch (icon) {
+    case ConfigNameMenuEntry::Chosen:
+        return Person;
+    case ConfigNameMenuEntry::CompilerDefault:
+        return CompilerIcon;
+    case ConfigNameMenuEntry::ChipDefault:
+        return Eraser;
+    case ConfigNameMenuEntry::CurrentValue:
+        return GreenCheck;
+    case ConfigNameMenuEntry::NoIcon:
+        break;
+    }
+    return -1;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "confignamemenu.h"
+
 #include <QIcon>
 #include <QPixmap>
 #include <array>
@@ -21,6 +23,13 @@ public:
     static constexpr int Size = 16;
 
     explicit ImageList(qreal devicePixelRatio = 1.0);
+
+    // How a tree node shows its marks: the state image left of it (the person for a chosen
+    // option; -1: none) and its image (the default it carries, otherwise the dotted line).
+    static int stateImage(const TreeNode &node);
+    static int markImage(const TreeNode &node);
+    // The icon of a config-name pop-up entry; -1: none.
+    static int menuImage(ConfigNameMenuEntry::Icon icon);
 
     // An out-of-range index gives a null pixmap.
     QPixmap pixmap(int index) const;

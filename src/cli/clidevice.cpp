@@ -5,28 +5,23 @@
 
 CliDevice::CliDevice()
 {
-    session.configNamesCopied = [this](const ConfigNameLists &names) {
-        const SyntAnalyzer *mpasm = library.AnalyzerForFile(u"a.asm");
-        addRuleWords(mpasm, QStringLiteral("Config Bits"), names.configBits);
-        addRuleWords(mpasm, QStringLiteral("NewStyle Config Bits"), names.newConfigBits);
-    };
+    document.setLexerLibrary(&library);
 }
 
 const TagList *CliDevice::configBits() const
 {
-    return FirstConditionTags(library.AnalyzerForFile(u"a.asm"), QStringLiteral("Config Bits"));
+    return FirstConditionTags(library.AnalyzerForFile(u"a.asm"), ConfigDocument::OldStyleNamesRule);
 }
 
 const TagList *CliDevice::newConfigBits() const
 {
-    return FirstConditionTags(library.AnalyzerForFile(u"a.asm"),
-                              QStringLiteral("NewStyle Config Bits"));
+    return FirstConditionTags(library.AnalyzerForFile(u"a.asm"), ConfigDocument::NewStyleNamesRule);
 }
 
 bool CliDevice::load(const QString &mcuName)
 {
     try {
-        if (session.ADD_ButtonClick(mcuName))
+        if (document.loadDevice(mcuName))
             return true;
         printErr(QStringLiteral("No device loaded for \"%1\".").arg(mcuName));
     } catch (const OrvexError &e) {

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "configsession.h"
+#include "configdocument.h"
 #include "syntaxmanager.h"
 #include "taglist.h"
 
 #include <QString>
-
 
 // A device loaded the way the window loads it, filling the configuration-name lists of the
 // library's MPASM lexer.
@@ -14,7 +13,7 @@ public:
     CliDevice();
 
     SyntaxManager library;
-    ConfigSession session;
+    ConfigDocument document;
 
     const TagList *configBits() const;
     const TagList *newConfigBits() const;

@@ -8,6 +8,23 @@
 #include <QFile>
 #include <vector>
 
+namespace {
+
+// The listing's mark columns: the window's state image and image numbers, which scripts compare.
+int stateColumn(const TreeNode &node)
+{
+    return node.isChosen() ? 4 : -1;
+}
+
+int imageColumn(const TreeNode &node)
+{
+    if (node.marks.testFlag(TreeNode::Mark::CompilerDefault))
+        return 2;
+    return node.marks.testFlag(TreeNode::Mark::ChipDefault) ? 6 : 0;
+}
+
+} // namespace
+
 int runDevices(const QStringList &args)
 {
     if (!args.isEmpty())
@@ -32,7 +49,7 @@ int runTree(const QStringList &args)
     if (!device.load(args.first()))
         return ExitFailure;
 
-    const ConfigSession &session = device.session;
+    const ConfigSession &session = device.document.session();
     // The nodes the window shows after the load: those whose ancestors are all expanded.
     std::vector<const TreeNode *> stack{session.tree().first()};
     while (!stack.empty()) {
@@ -40,8 +57,8 @@ int runTree(const QStringList &args)
         stack.pop_back();
         printOut(QStringLiteral("%1\t%2\t%3\t%4")
                      .arg(node->level())
-                     .arg(node->stateIndex)
-                     .arg(node->imageIndex)
+                     .arg(stateColumn(*node))
+                     .arg(imageColumn(*node))
                      .arg(node->text));
         if (node->expanded) {
             for (int i = node->childCount() - 1; i >= 0; --i)

@@ -25,11 +25,10 @@ int runGenerate(const QStringList &args)
         throw UsageError{QStringLiteral("generate needs an MCU name")};
 
     CliDevice device;
-    OutputControls controls(device, mcu);
     if (!device.load(mcu))
         return ExitFailure;
-    if (!options.apply(controls, device.session))
+    if (!options.apply(device.document))
         return ExitFailure;
-    options.print(controls);
+    options.print(device.document);
     return ExitOk;
 }

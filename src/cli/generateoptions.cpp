@@ -1,10 +1,11 @@
 #include "generateoptions.h"
 
 #include "clicommands.h"
-#include "configsession.h"
+#include "configdocument.h"
 #include "treenode.h"
 
 #include <QRegularExpression>
+#include <limits>
 
 namespace {
 
@@ -17,16 +18,19 @@ bool onOff(const QString &option, const QString &value)
     throw UsageError{QStringLiteral("%1 takes on or off").arg(option)};
 }
 
+// Any integer; the document clamps it to the column range as the spin box does.
 int parseColumn(const QString &text)
 {
     static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
     if (!integer.match(text).hasMatch())
         throw UsageError{QStringLiteral("--column takes an integer")};
+    constexpr int lowest = std::numeric_limits<int>::min();
+    constexpr int highest = std::numeric_limits<int>::max();
     bool ok = false;
     const qlonglong value = text.toLongLong(&ok);
-    if (!ok) // beyond 64 bits: the spin box clamps it like any other out-of-range value
-        return text.startsWith(QLatin1Char('-')) ? 0 : 80;
-    return static_cast<int>(qBound(qlonglong(0), value, qlonglong(80)));
+    if (!ok) // beyond 64 bits
+        return text.startsWith(QLatin1Char('-')) ? lowest : highest;
+    return static_cast<int>(qBound(qlonglong(lowest), value, qlonglong(highest)));
 }
 
 // SETTING=OPTION, split at the first "=".
@@ -102,55 +106,54 @@ bool GenerateOptions::take(const QStringList &args, qsizetype &i)
     return true;
 }
 
-bool GenerateOptions::apply(OutputControls &controls, ConfigSession &session) const
+bool GenerateOptions::apply(ConfigDocument &document) const
 {
     for (const Action &a : m_actions) {
-        if (!applyOne(a, controls, session))
+        if (!applyOne(a, document))
             return false;
     }
     return true;
 }
 
-bool GenerateOptions::applyOne(const Action &a, OutputControls &controls,
-                               ConfigSession &session) const
+bool GenerateOptions::applyOne(const Action &a, ConfigDocument &document) const
 {
     if (a.option == QLatin1String("--style")) {
-        controls.setOldStyle(a.value == QLatin1String("old"));
+        document.setStyle(a.value == QLatin1String("old") ? OutputStyle::Old : OutputStyle::New);
     } else if (a.option == QLatin1String("--lines")) {
-        controls.setLongLines(a.value == QLatin1String("long"));
+        document.setLongLines(a.value == QLatin1String("long"));
     } else if (a.option == QLatin1String("--headers")) {
-        controls.setCheckBox(&OutputOptions::headers, onOff(a.option, a.value));
+        document.setHeaders(onOff(a.option, a.value));
     } else if (a.option == QLatin1String("--tessel3")) {
-        controls.setCheckBox(&OutputOptions::tessel3, onOff(a.option, a.value));
+        document.setTessel3(onOff(a.option, a.value));
     } else if (a.option == QLatin1String("--verify")) {
-        controls.setCheckBox(&OutputOptions::verifyMcu, onOff(a.option, a.value));
+        document.setVerifyMcu(onOff(a.option, a.value));
     } else if (a.option == QLatin1String("--comments")) {
-        controls.setCheckBox(&OutputOptions::comments, onOff(a.option, a.value));
+        document.setComments(onOff(a.option, a.value));
     } else if (a.option == QLatin1String("--column")) {
-        controls.setCommentColumn(parseColumn(a.value));
+        document.setCommentColumn(parseColumn(a.value));
     } else {
         const auto [setting, option] = settingAndOption(a.option, a.value);
-        TreeNode *node = findOption(session.tree(), setting, option);
+        TreeNode *node = findOption(document.session().tree(), setting, option);
         if (!node)
             return false;
         if (a.option == QLatin1String("--choose")) {
-            session.ChooseOption(node);
+            document.chooseOption(node);
         } else {
-            session.setSelectedNode(node);
-            session.Unselect1Click();
+            document.session().setSelectedNode(node);
+            document.unselect();
         }
     }
     return true;
 }
 
-void GenerateOptions::print(const OutputControls &controls) const
+void GenerateOptions::print(const ConfigDocument &document) const
 {
-    for (const QString &line : std::as_const(controls.editor.lines))
+    for (const QString &line : document.lines())
         printOut(line);
     if (m_printErrors) {
-        for (qsizetype i = controls.errorsBeforeLastRun; i < controls.errorPane.size(); ++i)
-            printErr(controls.errorPane[i]);
+        for (const QString &line : document.lastErrorLines())
+            printErr(line);
     }
     if (m_showLexer)
-        printErr(QStringLiteral("lexer\t") + controls.editor.lexer);
+        printErr(QStringLiteral("lexer\t") + document.lexer());
 }

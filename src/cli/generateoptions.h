@@ -1,12 +1,10 @@
 #pragma once
 
-#include "outputcontrols.h"
-
 #include <QString>
 #include <QStringList>
 #include <vector>
 
-class ConfigSession;
+class ConfigDocument;
 
 // The output and tree options that generate takes (--style, --lines, --headers, --tessel3,
 // --verify, --comments, --column, --choose, --unselect, --errors, --show-lexer), in command-line
@@ -20,17 +18,17 @@ public:
 
     // Applies the actions in order; prints the reason and returns false when a --choose or
     // --unselect names nothing.
-    bool apply(OutputControls &controls, ConfigSession &session) const;
+    bool apply(ConfigDocument &document) const;
 
     // Prints the pane's lines, then, as asked, the new error pane lines and the lexer on stderr.
-    void print(const OutputControls &controls) const;
+    void print(const ConfigDocument &document) const;
 
 private:
     struct Action {
         QString option;
         QString value;
     };
-    bool applyOne(const Action &a, OutputControls &controls, ConfigSession &session) const;
+    bool applyOne(const Action &a, ConfigDocument &document) const;
 
     std::vector<Action> m_actions;
     bool m_printErrors = false;

@@ -70,13 +70,14 @@ int runImport(const QStringList &args)
     if (!readText(path, text))
         return ExitFailure;
     const ConfigTextReading reading = readConfigText(text);
+    CliDevice device;
     if (mcu.isEmpty()) {
         mcu = deviceNamedIn(reading, catalogueEntries());
         if (mcu.isEmpty()) {
             printErr(QStringLiteral("The text names no device; give one with --device."));
             return ExitFailure;
         }
-        if (!deviceTreeExists(mcu)) {
+        if (!device.document.deviceExists(mcu)) {
             printErr(
                 QStringLiteral("The text names device \"%1\", which is not in the device library.")
                     .arg(reading.devices.first().name));
@@ -84,19 +85,17 @@ int runImport(const QStringList &args)
         }
     }
 
-    CliDevice device;
-    OutputControls controls(device, mcu);
     if (!device.load(mcu))
         return ExitFailure;
-    const ConfigTextMatch match = matchConfigText(reading, device.session.tree(), mcu);
+    const ConfigTextMatch match = matchConfigText(reading, device.document.session().tree(), mcu);
     QList<TreeNode *> chosen;
     for (const MatchedChoice &choice : match.choices)
         chosen.append(choice.option);
-    device.session.chooseOnly(chosen);
-    if (!options.apply(controls, device.session))
+    device.document.chooseOnly(chosen);
+    if (!options.apply(device.document))
         return ExitFailure;
 
-    options.print(controls);
+    options.print(device.document);
     for (const UnmatchedItem &item : match.unmatched)
         printErr(unmatchedLine(item));
     return match.unmatched.isEmpty() ? ExitOk : ExitFailure;

@@ -86,12 +86,14 @@ std::vector<ConfigNameMenuEntry> BuildConfigNameMenu(const Tree &tree, const QSt
 
         ConfigNameMenuEntry entry;
         entry.caption = configNameCaption(shown, FindAttribute(option, QStringLiteral("desc")));
-        if (option->isChosen())
-            entry.imageIndex = ConfigNameMenuImages::Chosen;
-        else if (option->imageIndex != TreeNode::PlainImage)
-            entry.imageIndex = option->imageIndex;
         if (value == clickedName)
-            entry.imageIndex = ConfigNameMenuImages::CurrentValue;
+            entry.icon = ConfigNameMenuEntry::CurrentValue;
+        else if (option->isChosen())
+            entry.icon = ConfigNameMenuEntry::Chosen;
+        else if (option->marks.testFlag(TreeNode::Mark::CompilerDefault))
+            entry.icon = ConfigNameMenuEntry::CompilerDefault;
+        else if (option->marks.testFlag(TreeNode::Mark::ChipDefault))
+            entry.icon = ConfigNameMenuEntry::ChipDefault;
         entry.option = option;
         entries.push_back(std::move(entry));
     }

@@ -9,16 +9,13 @@ class TreeNode;
 // One entry of the config-name pop-up: an option of the setting a configuration name in the
 // generated text belongs to.
 struct ConfigNameMenuEntry {
+    // What the entry's icon shows: the option's mark, or the value the tagged name stands for.
+    enum Icon { NoIcon, Chosen, CompilerDefault, ChipDefault, CurrentValue };
+
     QString caption;
-    int imageIndex = -1; // into the shared image list; -1: no icon
+    Icon icon = NoIcon;
     TreeNode *option = nullptr;
 };
-
-// Image indexes the pop-up gives its entries, beside an option's own default image.
-namespace ConfigNameMenuImages {
-constexpr int Chosen = 4;       // the person: the user's choice
-constexpr int CurrentValue = 5; // the green check: the value the tagged name stands for
-} // namespace ConfigNameMenuImages
 
 // The caption of one entry: the value, then "; " and the description. Descriptions of values under
 // 20 characters start in column 21 and those of values of 20 to 29 characters in column 31, so the

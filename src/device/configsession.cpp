@@ -68,11 +68,11 @@ void ConfigSession::CopyConfigTree(TreeNode *destination, const TreeNode *source
             TreeNode *d = frame.destination->appendChild(c->text);
             const QString trueText = QStringLiteral("true");
             if (FindAttribute(c, QStringLiteral("selected")) == trueText)
-                d->stateIndex = TreeNode::ChosenMark;
+                d->setChosen(true);
             if (FindAttribute(c, QStringLiteral("Tessel")) == trueText)
-                d->imageIndex = TreeNode::CompilerDefaultImage;
+                d->marks |= TreeNode::Mark::CompilerDefault;
             else if (FindAttribute(c, QStringLiteral("default")) == trueText)
-                d->imageIndex = TreeNode::ChipDefaultImage;
+                d->marks |= TreeNode::Mark::ChipDefault;
 
             if (c->text.contains(QLatin1String("legacy")) ||
                 c->text.contains(QLatin1String("__config")))
@@ -96,9 +96,9 @@ void ConfigSession::ChooseOption(TreeNode *node)
         TreeNode *setting = node->parent();
         for (int i = 0; i < setting->childCount(); ++i) {
             if (setting->child(i)->isChosen())
-                setting->child(i)->stateIndex = TreeNode::NoStateImage;
+                setting->child(i)->setChosen(false);
         }
-        node->stateIndex = TreeNode::ChosenMark;
+        node->setChosen(true);
         for (TreeNode *a = node->parent(); a; a = a->parent())
             a->expanded = true;
         m_selected = node;
@@ -109,18 +109,18 @@ void ConfigSession::ChooseOption(TreeNode *node)
 void ConfigSession::chooseOnly(const QList<TreeNode *> &options)
 {
     m_tree.forEach([](TreeNode *node) {
-        node->stateIndex = TreeNode::NoStateImage;
+        node->setChosen(false);
         return true;
     });
     for (TreeNode *option : options)
-        option->stateIndex = TreeNode::ChosenMark;
+        option->setChosen(true);
     runGenerate();
 }
 
 void ConfigSession::Unselect1Click()
 {
     if (m_selected && m_selected->isChosen()) {
-        m_selected->stateIndex = TreeNode::NoStateImage;
+        m_selected->setChosen(false);
         runGenerate();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFlags>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -10,11 +11,14 @@
 // the visible one.
 class TreeNode {
 public:
-    static constexpr int NoStateImage = -1;
-    static constexpr int ChosenMark = 4;
-    static constexpr int PlainImage = 0;
-    static constexpr int CompilerDefaultImage = 2;
-    static constexpr int ChipDefaultImage = 6;
+    // An option's marks: the user's choice, and at most one of the two defaults the device file
+    // names (the compiler's wins over the chip's).
+    enum class Mark : unsigned {
+        Chosen = 1,
+        CompilerDefault = 2,
+        ChipDefault = 4,
+    };
+    Q_DECLARE_FLAGS(Marks, Mark)
 
     explicit TreeNode(QString text = {}, TreeNode *parent = nullptr);
     ~TreeNode();
@@ -22,8 +26,7 @@ public:
     TreeNode &operator=(const TreeNode &) = delete;
 
     QString text;
-    int stateIndex = NoStateImage;
-    int imageIndex = PlainImage;
+    Marks marks;
     bool expanded = false;
 
     // The parent node, or nullptr for a top-level node.
@@ -42,7 +45,8 @@ public:
     TreeNode *appendChild(QString text);
     void removeChildren();
 
-    bool isChosen() const { return stateIndex == ChosenMark; }
+    bool isChosen() const { return marks.testFlag(Mark::Chosen); }
+    void setChosen(bool chosen) { marks.setFlag(Mark::Chosen, chosen); }
 
 private:
     friend class Tree;
@@ -51,6 +55,8 @@ private:
     int m_index = 0;
     std::vector<std::unique_ptr<TreeNode>> m_children;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TreeNode::Marks)
 
 // An ordered forest of TreeNodes. Deep trees are handled without recursion, so a hostile file of
 // thousands of nesting levels cannot exhaust the stack.

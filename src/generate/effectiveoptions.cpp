@@ -15,7 +15,7 @@ QList<const TreeNode *> effectiveOptions(const TreeNode *setting, ChipDefaultTie
         return written;
 
     for (int i = 0; i < count; ++i) {
-        if (setting->child(i)->imageIndex == TreeNode::CompilerDefaultImage)
+        if (setting->child(i)->marks.testFlag(TreeNode::Mark::CompilerDefault))
             written.append(setting->child(i));
     }
     if (!written.isEmpty())

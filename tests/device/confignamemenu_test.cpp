@@ -11,7 +11,7 @@ namespace {
 
 struct Entry {
     QString caption;
-    int image;
+    ConfigNameMenuEntry::Icon image;
     QString option; // the option node's text
 };
 
@@ -31,11 +31,11 @@ QString blanks(int n)
     return QString(n, QLatin1Char(' '));
 }
 
-constexpr int None = -1;
-constexpr int Chosen = ConfigNameMenuImages::Chosen;
-constexpr int Check = ConfigNameMenuImages::CurrentValue;
-constexpr int Compiler = TreeNode::CompilerDefaultImage;
-constexpr int Chip = TreeNode::ChipDefaultImage;
+constexpr auto None = ConfigNameMenuEntry::NoIcon;
+constexpr auto Chosen = ConfigNameMenuEntry::Chosen;
+constexpr auto Check = ConfigNameMenuEntry::CurrentValue;
+constexpr auto Compiler = ConfigNameMenuEntry::CompilerDefault;
+constexpr auto Chip = ConfigNameMenuEntry::ChipDefault;
 const char *const OldRule = "Config Bits";
 const char *const NewRule = "NewStyle Config Bits";
 
@@ -111,7 +111,7 @@ TEST(ConfigNameMenu, EntriesCaptionsAndIcons)
         std::vector<Entry> got;
         for (const ConfigNameMenuEntry &e : BuildConfigNameMenu(
                  session.tree(), QString::fromLatin1(c.clicked), QString::fromLatin1(c.rule)))
-            got.push_back({e.caption, e.imageIndex, e.option ? e.option->text : QString()});
+            got.push_back({e.caption, e.icon, e.option ? e.option->text : QString()});
         EXPECT_EQ(got, c.expected) << c.clicked << " (" << c.rule << ")";
     }
 }

@@ -57,22 +57,21 @@ protected:
 TEST_F(Session, CopyMarksChoicesAndDefaults)
 {
     load("multi_selected");
+    using M = TreeNode::Mark;
     struct {
         const char *setting, *option;
-        int state, image;
+        TreeNode::Marks marks;
     } expected[] = {
-        {"OSC", "HS", TreeNode::ChosenMark, TreeNode::CompilerDefaultImage}, // selected and Tessel
-        {"OSC", "XT", TreeNode::ChosenMark, TreeNode::PlainImage},
-        {"OSC", "RC", TreeNode::NoStateImage, TreeNode::ChipDefaultImage}, // "true " is not true
-        {"BOREN", "On", TreeNode::NoStateImage,
-         TreeNode::CompilerDefaultImage},                               // Tessel beats default
-        {"BOREN", "Off", TreeNode::NoStateImage, TreeNode::PlainImage}, // "Default" is another key
+        {"OSC", "HS", M::Chosen | M::CompilerDefault}, // selected and Tessel
+        {"OSC", "XT", M::Chosen},
+        {"OSC", "RC", M::ChipDefault},       // "true " is not true
+        {"BOREN", "On", M::CompilerDefault}, // Tessel beats default
+        {"BOREN", "Off", {}},                // "Default" is another key
     };
     for (const auto &e : expected) {
         const TreeNode *n = find(e.setting, e.option);
         ASSERT_TRUE(n) << e.option;
-        EXPECT_EQ(n->stateIndex, e.state) << e.option;
-        EXPECT_EQ(n->imageIndex, e.image) << e.option;
+        EXPECT_EQ(n->marks, e.marks) << e.option;
     }
     EXPECT_EQ(generateRuns, 1);
 }

@@ -2,18 +2,16 @@
 
 #include "testsupport.h"
 
-#include <QDir>
 #include <stdexcept>
 
 void loadDevice(ConfigSession &session, const QString &mcu, const QByteArray &plainTree)
 {
     TestSupport::DataDir data;
     data.writeTree(mcu, plainTree);
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(data.path());
+    session.setDataFolder(data.path());
     session.New1Click();
     const bool loaded = session.ADD_ButtonClick(mcu);
-    QDir::setCurrent(previous);
+    session.setDataFolder(QString()); // the folder goes away with `data`
     if (!loaded)
         throw std::runtime_error("device not loaded: " + mcu.toStdString());
 }

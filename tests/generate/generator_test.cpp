@@ -159,7 +159,7 @@ TEST(GenerateButtonClick, EffectiveOptionTiers)
     session.Unselect1Click();
     EXPECT_EQ(run(false, false), (QStringList{"  CONFIG  A = COMPILER", "  CONFIG  B = 1"}));
 
-    setting->child(1)->imageIndex = TreeNode::PlainImage;
+    setting->child(1)->marks.setFlag(TreeNode::Mark::CompilerDefault, false);
     EXPECT_EQ(run(false, false), (QStringList{"  CONFIG  A = CHIP1", "  CONFIG  B = 1"}));
     EXPECT_EQ(run(false, true), QStringList{"  CONFIG  A=CHIP1, B=1"});
     EXPECT_EQ(run(true, false),

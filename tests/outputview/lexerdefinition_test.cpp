@@ -90,6 +90,26 @@ TEST(LexerLibrary, ConfigBitListsStartAsDefined)
     EXPECT_EQ(FirstConditionTags(mpasm, QStringLiteral("No such rule")), nullptr);
 }
 
+TEST(LexerLibrary, RuleWordsAreSetOrExtendedByRuleName)
+{
+    SyntaxManager library;
+    const SyntAnalyzer *mpasm = library.AnalyzerForFile(u"a.asm");
+    const TagList *newStyle = FirstConditionTags(mpasm, QStringLiteral("NewStyle Config Bits"));
+    int changes = 0;
+    QObject::connect(newStyle, &TagList::changed, [&] { ++changes; });
+
+    EXPECT_TRUE(
+        addRuleWords(mpasm, QStringLiteral("NewStyle Config Bits"), {"WDTE", "FOSC", "CP"}));
+    EXPECT_EQ(newStyle->words(), QStringList({"CLKOUTEN", "CP", "FOSC", "WDTE"}));
+    EXPECT_TRUE(setRuleWords(mpasm, QStringLiteral("NewStyle Config Bits"), {"MCLRE", ""}));
+    EXPECT_EQ(newStyle->words(), QStringList({"", "MCLRE"}));
+    EXPECT_EQ(changes, 2); // one per call
+
+    EXPECT_FALSE(setRuleWords(mpasm, QStringLiteral("No such rule"), {"X"}));
+    EXPECT_FALSE(addRuleWords(mpasm, QStringLiteral("No such rule"), {"X"}));
+    EXPECT_FALSE(setRuleWords(nullptr, QStringLiteral("Config Bits"), {"X"}));
+}
+
 TEST(LexerLibrary, StartUpLexerDiffersInThreePlaces)
 {
     SyntaxManager library;
