@@ -1,5 +1,6 @@
 // File > Import Configuration driven through the window's menu actions, offscreen.
 #include "Unit1.h"
+#include "mainwindowfixture.h"
 #include "mcucombobox.h"
 #include "syntaxmemo.h"
 #include "testsupport.h"
@@ -47,7 +48,7 @@ private:
     QTimer m_timer;
 };
 
-class ConfigImportWindowTest : public testing::Test {
+class ConfigImportWindowTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
@@ -55,12 +56,7 @@ protected:
         data.addFixtureTree(QStringLiteral("18F2550"),
                             QStringLiteral("../generate/trees/p18f2550"));
         data.addFixtureTree(QStringLiteral("10F200"), QStringLiteral("../generate/trees/p10f200"));
-        qputenv("XDG_CONFIG_HOME", (data.path() + "/config").toLocal8Bit());
-        previous = QDir::currentPath();
-        QDir::setCurrent(data.path());
-        form = std::make_unique<TForm1>();
-        form->FormCreate();
-        form->show();
+        openWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         auto inner = form->session().generate;
         form->session().generate = [this, inner] {
@@ -68,19 +64,9 @@ protected:
             inner();
         };
     }
-    void TearDown() override
-    {
-        form.reset();
-        QDir::setCurrent(previous);
-    }
-
     void load(const QString &name)
     {
-        QLineEdit *edit = form->CPU_ComboBox->lineEdit();
-        form->CPU_ComboBox->setFocus();
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, name);
-        QTest::keyClick(edit, Qt::Key_Return);
+        typeDevice(name);
         ASSERT_EQ(form->TreeView1->topLevelItemCount(), 1);
     }
 
@@ -95,9 +81,6 @@ protected:
         return out;
     }
 
-    TestSupport::DataDir data;
-    QString previous;
-    std::unique_ptr<TForm1> form;
     int generations = 0;
 };
 

@@ -1,6 +1,7 @@
 // The editor pane painted from the lexer analysis: tokens of a loaded device, line highlights,
 // painted colours, edits against a fresh analysis, name-list changes and folding.
 #include "Unit1.h"
+#include "mainwindowfixture.h"
 #include "foldgutter.h"
 #include "mcucombobox.h"
 #include "syntaxmanager.h"
@@ -91,38 +92,18 @@ bool hasPixelNear(const QImage &image, const QRect &rect, QColor target, int tol
 // ---------------------------------------------------------------------------------------------
 // The main window with a small device.
 
-class EditorPaintWindowTest : public ::testing::Test {
+class EditorPaintWindowTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
         data.writeCatalogue("PIC16X84\r\n");
         data.addFixtureTree(QStringLiteral("16X84"), QStringLiteral("desc_lines"));
-        qputenv("XDG_CONFIG_HOME", (data.path() + "/config").toLocal8Bit());
-        previous = QDir::currentPath();
-        QDir::setCurrent(data.path());
-        form = std::make_unique<TForm1>();
-        form->FormCreate();
-        form->show();
+        openWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
-    void TearDown() override
-    {
-        form.reset();
-        QDir::setCurrent(previous);
-    }
-    void load(const QString &name)
-    {
-        QLineEdit *edit = form->CPU_ComboBox->lineEdit();
-        form->CPU_ComboBox->setFocus();
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, name);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
+    void load(const QString &name) { typeDevice(name); }
     SyntaxMemo &memo() { return *form->SyntaxMemo1; }
 
-    TestSupport::DataDir data;
-    QString previous;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(EditorPaintWindowTest, BannerUsesTheStartUpLexerAndADeviceLoadSwitchesToTheLibrary)

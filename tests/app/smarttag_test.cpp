@@ -1,6 +1,7 @@
 // Token hints and smart tags of the editor pane, through the real widgets offscreen: the pointer
 // rests on configuration names in the text of a loaded device.
 #include "Unit1.h"
+#include "mainwindowfixture.h"
 #include "hintwindow.h"
 #include "mcucombobox.h"
 #include "smarttagmanager.h"
@@ -30,24 +31,15 @@ const QColor Navy(0, 0, 128);
 const QColor Maroon(128, 0, 0);
 const QColor Fuchsia(255, 0, 255);
 
-class SmartTagTest : public ::testing::Test {
+class SmartTagTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
         data.writeCatalogue("PIC16X84\r\n");
         data.addFixtureTree(QStringLiteral("16X84"), QStringLiteral("desc_lines"));
-        qputenv("XDG_CONFIG_HOME", (data.path() + "/config").toLocal8Bit());
-        previous = QDir::currentPath();
-        QDir::setCurrent(data.path());
-        form = std::make_unique<TForm1>();
-        form->FormCreate();
-        form->show();
+        openWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        QLineEdit *edit = form->CPU_ComboBox->lineEdit();
-        form->CPU_ComboBox->setFocus();
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, QStringLiteral("16X84"));
-        QTest::keyClick(edit, Qt::Key_Return);
+        typeDevice(QStringLiteral("16X84"));
         ASSERT_EQ(form->TreeView1->topLevelItemCount(), 1);
         memo = form->SyntaxMemo1;
         manager = form->SmartTagManager1;
@@ -57,12 +49,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return analysis.analysis().isComplete() && analysis.resultsCurrent(); }));
     }
-    void TearDown() override
-    {
-        form.reset();
-        QDir::setCurrent(previous);
-    }
-
     QWidget *viewport() const { return memo->viewport(); }
     // Offset of the first whole word `name` in the text.
     int offsetOf(const QString &name) const
@@ -115,9 +101,6 @@ protected:
     }
     std::vector<TSmartTagWnd *> tags() const { return manager->tags(); }
 
-    TestSupport::DataDir data;
-    QString previous;
-    std::unique_ptr<TForm1> form;
     SyntaxMemo *memo = nullptr;
     TSmartTagManager *manager = nullptr;
     TokenHints *hints = nullptr;
