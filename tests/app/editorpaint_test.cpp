@@ -1,8 +1,8 @@
 // The editor pane painted from the lexer analysis: tokens of a loaded device, line highlights,
 // painted colours, edits against a fresh analysis, name-list changes and folding.
 #include "Unit1.h"
-#include "mainwindowfixture.h"
 #include "foldgutter.h"
+#include "mainwindowfixture.h"
 #include "mcucombobox.h"
 #include "syntaxmanager.h"
 #include "syntaxmemo.h"
@@ -82,7 +82,8 @@ bool hasPixelNear(const QImage &image, const QRect &rect, QColor target, int tol
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - target.red()) <= tolerance && std::abs(c.green() - target.green()) <= tolerance &&
+            if (std::abs(c.red() - target.red()) <= tolerance &&
+                std::abs(c.green() - target.green()) <= tolerance &&
                 std::abs(c.blue() - target.blue()) <= tolerance)
                 return true;
         }
@@ -103,7 +104,6 @@ protected:
     }
     void load(const QString &name) { typeDevice(name); }
     SyntaxMemo &memo() { return *form->SyntaxMemo1; }
-
 };
 
 TEST_F(EditorPaintWindowTest, BannerUsesTheStartUpLexerAndADeviceLoadSwitchesToTheLibrary)
@@ -181,7 +181,10 @@ protected:
             memo.appendLine(line);
         memo.setLexerByName(lexer);
     }
-    TagList &newConfigBits() { return *FirstConditionTags(library.FindAnalyzer(u"MPASM"), "NewStyle Config Bits"); }
+    TagList &newConfigBits()
+    {
+        return *FirstConditionTags(library.FindAnalyzer(u"MPASM"), "NewStyle Config Bits");
+    }
 
     SyntaxManager library;
     SyntaxMemo memo;
@@ -195,8 +198,8 @@ TEST_F(EditorPaintTest, FormatsComeFromTheTokenStylesAndTheDesktopPalette)
         QColor colour;
         bool bold;
     } cases[] = {
-        {"FOSC", QColor(0xFF, 0x00, 0xFF), false},        // Config Bits (FOSC is in the shipped list)
-        {"HS", QColor(0x80, 0x00, 0x00), false},          // Ident
+        {"FOSC", QColor(0xFF, 0x00, 0xFF), false}, // Config Bits (FOSC is in the shipped list)
+        {"HS", QColor(0x80, 0x00, 0x00), false},   // Ident
         {"; oscillator", QColor(0x00, 0x80, 0x00), true}, // Comment
         {"__config", memo.palette().color(QPalette::Text), true},
         {"12", QColor(0x00, 0x00, 0x80), true},
@@ -223,7 +226,9 @@ TEST_F(EditorPaintTest, PaintedPixelsOfAConfigNameAreItsStyleColour)
     show("MPASM", {"  CONFIG FOSC = HS", "  CONFIG MCLRE = ON"});
     ASSERT_TRUE(settled(memo));
     const QString text = memo.toPlainText();
-    auto rectOf = [&](const QString &word) { return textRect(memo, int(text.indexOf(word)), int(word.size())); };
+    auto rectOf = [&](const QString &word) {
+        return textRect(memo, int(text.indexOf(word)), int(word.size()));
+    };
     const QColor fuchsia(0xFF, 0x00, 0xFF);
     QImage image = memo.viewport()->grab().toImage();
     EXPECT_TRUE(hasPixelNear(image, rectOf("FOSC"), fuchsia));
@@ -265,12 +270,14 @@ void expectFreshAnalysis(SyntaxMemo &memo)
     ASSERT_EQ(live.tokens().size(), fresh.tokens().size());
     for (size_t i = 0; i < fresh.tokens().size(); ++i) {
         const SyntaxToken &a = live.tokens()[i], &b = fresh.tokens()[i];
-        ASSERT_TRUE(a.start == b.start && a.end == b.end && a.type == b.type && live.tokenRule(a) == fresh.tokenRule(b))
+        ASSERT_TRUE(a.start == b.start && a.end == b.end && a.type == b.type &&
+                    live.tokenRule(a) == fresh.tokenRule(b))
             << "token " << i << " \"" << fresh.tokenText(int(i)).toString().toStdString() << "\"";
         QTextCursor c(memo.document());
         c.setPosition(a.start);
         c.setPosition(a.end, QTextCursor::KeepAnchor);
-        ASSERT_EQ(c.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')), live.tokenText(int(i)));
+        ASSERT_EQ(c.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')),
+                  live.tokenText(int(i)));
     }
     const AnalysisResults expected = fresh.finish();
     const AnalysisResults actual = live.finish();
@@ -282,8 +289,13 @@ void expectFreshAnalysis(SyntaxMemo &memo)
 
 TEST_F(EditorPaintTest, UserEditsKeepTheAnalysisEqualToAFreshOne)
 {
-    QStringList lines{"' header", "#IF __PROCESSOR__ = \"16F84\"", "#CONFIG", "  CONFIG FOSC = HS, WDTE = OFF",
-                      "  CONFIG CP = OFF ; no protection", "#ENDCONFIG", "#ENDIF"};
+    QStringList lines{"' header",
+                      "#IF __PROCESSOR__ = \"16F84\"",
+                      "#CONFIG",
+                      "  CONFIG FOSC = HS, WDTE = OFF",
+                      "  CONFIG CP = OFF ; no protection",
+                      "#ENDCONFIG",
+                      "#ENDIF"};
     for (int i = 0; i < 300; ++i)
         lines << QStringLiteral("for i = 1 to %1 : x = x + %1 : next ' loop").arg(i);
     show("Tessel", lines);
@@ -295,9 +307,21 @@ TEST_F(EditorPaintTest, UserEditsKeepTheAnalysisEqualToAFreshOne)
         memo.setTextCursor(c);
     };
     const std::pair<const char *, std::function<void()>> edits[] = {
-        {"type inside a config name", [&] { at("FOSC", 2); QTest::keyClicks(&memo, "xx"); }},
-        {"split a line", [&] { at("WDTE"); QTest::keyClick(&memo, Qt::Key_Return); }},
-        {"join lines", [&] { at("#ENDCONFIG"); QTest::keyClick(&memo, Qt::Key_Backspace); }},
+        {"type inside a config name",
+         [&] {
+             at("FOSC", 2);
+             QTest::keyClicks(&memo, "xx");
+         }},
+        {"split a line",
+         [&] {
+             at("WDTE");
+             QTest::keyClick(&memo, Qt::Key_Return);
+         }},
+        {"join lines",
+         [&] {
+             at("#ENDCONFIG");
+             QTest::keyClick(&memo, Qt::Key_Backspace);
+         }},
         {"delete across lines",
          [&] {
              at("CONFIG CP");
@@ -305,10 +329,22 @@ TEST_F(EditorPaintTest, UserEditsKeepTheAnalysisEqualToAFreshOne)
              c.setPosition(int(memo.toPlainText().indexOf("#ENDIF")) + 3, QTextCursor::KeepAnchor);
              c.removeSelectedText();
          }},
-        {"paste CR LF lines", [&] { at("for i = 150"); memo.insertPlainText("#CONFIG\r\n  CONFIG LVP = ON\r\n#ENDCONFIG\r\n"); }},
+        {"paste CR LF lines",
+         [&] {
+             at("for i = 150");
+             memo.insertPlainText("#CONFIG\r\n  CONFIG LVP = ON\r\n#ENDCONFIG\r\n");
+         }},
         // An assembler range opened here runs to the end of the text.
-        {"open a range far down", [&] { at("for i = 250"); QTest::keyClicks(&memo, "asm "); }},
-        {"undo everything", [&] { while (memo.document()->isUndoAvailable()) memo.undo(); }},
+        {"open a range far down",
+         [&] {
+             at("for i = 250");
+             QTest::keyClicks(&memo, "asm ");
+         }},
+        {"undo everything",
+         [&] {
+             while (memo.document()->isUndoAvailable())
+                 memo.undo();
+         }},
     };
     for (const auto &[name, edit] : edits) {
         SCOPED_TRACE(name);

@@ -1,8 +1,8 @@
 // Token hints and smart tags of the editor pane, through the real widgets offscreen: the pointer
 // rests on configuration names in the text of a loaded device.
 #include "Unit1.h"
-#include "mainwindowfixture.h"
 #include "hintwindow.h"
+#include "mainwindowfixture.h"
 #include "mcucombobox.h"
 #include "smarttagmanager.h"
 #include "smarttagwnd.h"
