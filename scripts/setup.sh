@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libbenchmark-dev
   gputils
-  xvfb xdotool xclip x11-apps x11-utils imagemagick fonts-liberation
+  xvfb openbox xdotool xclip x11-apps x11-utils imagemagick fonts-liberation
   python3
   librsvg2-bin help2man
   desktop-file-utils appstream dpkg-dev file

@@ -35,7 +35,13 @@ TAboutBox::TAboutBox(QWidget *parent, const QString &programFile) : QDialog(pare
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    // Where the narrow dialog face is missing, fontconfig's usual stand-in is much wider and cuts
+    // off the forum address and the file description; this one keeps their widths.
+    QFont dialogFont;
+    dialogFont.setFamilies(
+        {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow")});
+    dialogFont.setPointSize(8);
+    setFont(dialogFont);
     setFixedSize(539, 232);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 

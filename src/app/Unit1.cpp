@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -454,7 +455,7 @@ void TForm1::connectHandlers()
     editCommand(Cut1, SyntaxMemo::Cut);
     editCommand(Copy1, SyntaxMemo::Copy);
     editCommand(Paste1, SyntaxMemo::Paste);
-    connect(qApp, &QApplication::focusChanged, this, &TForm1::updateEditActions);
+    connect(qApp, &QApplication::focusChanged, this, &TForm1::editorFocusChanged);
     connect(SyntaxMemo1, &SyntaxMemo::commandStateChanged, this, &TForm1::updateEditActions);
     connect(ErrorsMemo, &SyntaxMemo::commandStateChanged, this, &TForm1::updateEditActions);
     updateEditActions();
@@ -894,10 +895,19 @@ void TForm1::expandLevel(int level)
 
 SyntaxMemo *TForm1::focusedEditor() const
 {
-    QWidget *focus = QApplication::focusWidget();
-    if (focus == SyntaxMemo1 || focus == ErrorsMemo)
-        return static_cast<SyntaxMemo *>(focus);
-    return nullptr;
+    return m_focusedEditor;
+}
+
+void TForm1::editorFocusChanged(QWidget *previous, QWidget *now)
+{
+    Q_UNUSED(previous);
+    if (now == SyntaxMemo1 || now == ErrorsMemo)
+        m_focusedEditor = static_cast<SyntaxMemo *>(now);
+    // A menu opened by keyboard takes the focus for itself; its commands still mean the editor
+    // the user was in, and the focus goes back there when the menu closes.
+    else if (now && !qobject_cast<QMenuBar *>(now) && !qobject_cast<QMenu *>(now))
+        m_focusedEditor = nullptr;
+    updateEditActions();
 }
 
 void TForm1::updateEditActions()

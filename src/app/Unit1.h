@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -185,6 +186,7 @@ private:
     QIcon nodeIcon(const TreeNode *node);
 
     SyntaxMemo *focusedEditor() const;
+    void editorFocusChanged(QWidget *previous, QWidget *now);
     void updateEditActions();
 
     std::unique_ptr<SyntAnalyzer> m_startUpLexer;
@@ -197,6 +199,7 @@ private:
     ImageList ImageList1;
     QHash<const TreeNode *, QTreeWidgetItem *> m_items;
     QHash<int, QIcon> m_nodeIcons;
+    QPointer<SyntaxMemo> m_focusedEditor;
     bool m_shown = false;
     bool m_listClosing = false;
     bool m_syncingTree = false;

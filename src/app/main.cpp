@@ -59,7 +59,8 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvex"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvex"));
+    // No display name of its own: Qt would append it to every caption ("About — Orvex"); the
+    // display name still reads "Orvex", falling back to the application name.
     QApplication::setDesktopFileName(QStringLiteral(ORVEX_APP_ID));
     QApplication::setWindowIcon(applicationIcon());
 

@@ -1,5 +1,6 @@
 #include "propsmanager.h"
 
+#include "outerbounds.h"
 #include "registrystore.h"
 
 #include <QAbstractButton>
@@ -96,7 +97,7 @@ std::optional<Binding> resolve(QObject *owner, const QString &entry)
 // of a horizontal splitter and the splitter itself report the pane's width as Width and Left.
 QRect bounds(const QWidget *w)
 {
-    return w->isWindow() ? w->frameGeometry() : w->geometry();
+    return w->isWindow() ? OuterBounds::get(w) : w->geometry();
 }
 
 QSplitter *splitterOfFirstPane(QWidget *w)
@@ -165,7 +166,7 @@ bool writeAdapter(QWidget *w, Adapter a, const QString &text)
             state |= Qt::WindowMaximized;
         else if (!sameName(text, u"wsNormal"))
             return false;
-        w->setWindowState(state);
+        OuterBounds::setState(w, state);
         return true;
     }
 
@@ -182,23 +183,40 @@ bool writeAdapter(QWidget *w, Adapter a, const QString &text)
         setFirstPaneWidth(s, n);
         return true;
     }
-    // A window is moved by its frame and sized by its client area.
-    const QRect outer = bounds(w);
+    if (w->isWindow()) {
+        QRect outer = bounds(w);
+        switch (a) {
+        case Adapter::Left:
+            outer.moveLeft(n);
+            break;
+        case Adapter::Top:
+            outer.moveTop(n);
+            break;
+        case Adapter::Width:
+            outer.setWidth(n);
+            break;
+        case Adapter::Height:
+            outer.setHeight(n);
+            break;
+        default:
+            return false;
+        }
+        OuterBounds::set(w, outer);
+        return true;
+    }
     const QRect inner = w->geometry();
-    const int frameWidth = w->isWindow() ? outer.width() - inner.width() : 0;
-    const int frameHeight = w->isWindow() ? outer.height() - inner.height() : 0;
     switch (a) {
     case Adapter::Left:
-        w->move(n, outer.y());
+        w->move(n, inner.y());
         break;
     case Adapter::Top:
-        w->move(outer.x(), n);
+        w->move(inner.x(), n);
         break;
     case Adapter::Width:
-        w->resize(qMax(n - frameWidth, w->minimumWidth()), inner.height());
+        w->resize(qMax(n, w->minimumWidth()), inner.height());
         break;
     case Adapter::Height:
-        w->resize(inner.width(), qMax(n - frameHeight, w->minimumHeight()));
+        w->resize(inner.width(), qMax(n, w->minimumHeight()));
         break;
     default:
         return false;

@@ -2,7 +2,9 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -82,6 +84,38 @@ TEST(AboutBox, FileWithoutVersionInformation)
     EXPECT_EQ(box.ValueListEditor1->item(0, 1)->text(), QString());
     EXPECT_EQ(box.windowTitle(), QStringLiteral("About"));
     EXPECT_EQ(box.size(), QSize(539, 232));
+}
+
+// Every text shows whole in its place, whatever font the desktop puts in for the one asked for.
+TEST(AboutBox, EveryTextFitsItsPlace)
+{
+    TAboutBox box(nullptr, QStringLiteral(ORVEX_APP_PATH));
+    box.show();
+    for (const QLabel *label : box.findChildren<QLabel *>()) {
+        SCOPED_TRACE(label->text().toStdString());
+        const QFontMetrics metrics = label->fontMetrics();
+        const QRect room = label->contentsRect();
+        if (label->wordWrap()) {
+            for (const QString &word : label->text().split(QLatin1Char(' ')))
+                EXPECT_LE(metrics.horizontalAdvance(word), room.width()) << word.toStdString();
+            EXPECT_LE(label->heightForWidth(room.width()), label->height());
+        } else {
+            EXPECT_LE(metrics.horizontalAdvance(label->text()), room.width());
+        }
+        const QRect inParent = label->geometry();
+        EXPECT_TRUE(label->parentWidget()->contentsRect().contains(inParent));
+    }
+    const QTableWidget *grid = box.ValueListEditor1;
+    const int margin =
+        2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const QString text = grid->item(row, column)->text();
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_LE(grid->fontMetrics().horizontalAdvance(text) + margin,
+                      grid->columnWidth(column));
+        }
+    }
 }
 
 int main(int argc, char **argv)

@@ -406,6 +406,41 @@ TEST_F(MainWindowTest, EditMenuFollowsTheFocusedEditor)
     EXPECT_TRUE(text().startsWith(';'));
 }
 
+// Alt+E moves the focus to the menu bar; the menu still acts on the editor the user was in.
+TEST_F(MainWindowTest, EditMenuOpenedByKeyboardFollowsTheEditor)
+{
+    TForm1 &w = start();
+    load("16X84");
+    w.SyntaxMemo1->setFocus();
+    QTest::keyClick(w.SyntaxMemo1, Qt::Key_Right, Qt::ShiftModifier);
+    auto *edit = qobject_cast<QMenu *>(w.Cut1->parent());
+    ASSERT_NE(edit, nullptr);
+
+    QTest::keyClick(&w, Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }));
+    EXPECT_TRUE(w.Cut1->isEnabled());
+    EXPECT_TRUE(w.Copy1->isEnabled());
+    QTest::keyClick(edit, Qt::Key_T); // Cu&t
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->isVisible(); }));
+    EXPECT_FALSE(text().startsWith(';'));
+
+    QTest::keyClick(&w, Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }));
+    EXPECT_TRUE(w.Undo1->isEnabled());
+    EXPECT_TRUE(w.Paste1->isEnabled());
+    QTest::keyClick(edit, Qt::Key_U); // &Undo
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->isVisible(); }));
+    EXPECT_TRUE(text().startsWith(';'));
+
+    // Away from the editors the menu offers nothing.
+    w.TreeView1->setFocus();
+    QTest::keyClick(&w, Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }));
+    EXPECT_FALSE(w.Undo1->isEnabled());
+    EXPECT_FALSE(w.Copy1->isEnabled());
+    QTest::keyClick(edit, Qt::Key_Escape);
+}
+
 TEST_F(MainWindowTest, ExitClosesTheWindow)
 {
     TForm1 &w = start();
