@@ -5,8 +5,8 @@
 #include "clidevice.h"
 #include "configimport.h"
 #include "devicecatalogue.h"
-#include "orvexerror.h"
 #include "generateoptions.h"
+#include "orvexerror.h"
 #include "textfile.h"
 
 #include <QFile>

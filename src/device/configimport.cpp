@@ -77,7 +77,8 @@ TreeNode *registerOf(const TreeNode *option)
 
 class Matcher {
 public:
-    Matcher(const Tree &tree, const ConfigWords &words) : m_tree(tree), m_words(words), m_index(tree)
+    Matcher(const Tree &tree, const ConfigWords &words)
+        : m_tree(tree), m_words(words), m_index(tree)
     {
     }
 

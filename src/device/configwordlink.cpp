@@ -80,9 +80,10 @@ QList<ConfigChoice> treeChoices(const ConfigWords &words, const Tree &tree)
     });
     QList<ConfigChoice> result;
     for (const ConfigChoice &d : std::as_const(compilerDefaults)) {
-        const bool overridden = std::any_of(chosen.begin(), chosen.end(), [&](const ConfigChoice &c) {
-            return c.word == d.word && c.setting == d.setting;
-        });
+        const bool overridden =
+            std::any_of(chosen.begin(), chosen.end(), [&](const ConfigChoice &c) {
+                return c.word == d.word && c.setting == d.setting;
+            });
         if (!overridden)
             result.append(d);
     }

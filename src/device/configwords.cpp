@@ -50,9 +50,8 @@ public:
 private:
     [[noreturn]] void fail(const QString &what) const
     {
-        throw OrvexError(QStringLiteral("Invalid configuration words file: line %1: %2")
-                             .arg(m_line)
-                             .arg(what));
+        throw OrvexError(
+            QStringLiteral("Invalid configuration words file: line %1: %2").arg(m_line).arg(what));
     }
 
     quint32 number(const QString &text) const

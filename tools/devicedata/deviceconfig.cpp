@@ -95,7 +95,8 @@ std::optional<ConfigSetting> settingFromNames(const QList<HeaderSymbol> &symbols
         for (const ValueClass &c : classes) {
             const HeaderSymbol &s = c.symbols.first();
             setting.options.append({s.name.mid(1, s.name.size() - 1 - suffix.size()), s.description,
-                                    s.name, otherSymbol(c, s.name), c.value, symbolNames(c), false});
+                                    s.name, otherSymbol(c, s.name), c.value, symbolNames(c),
+                                    false});
         }
         finishSetting(setting);
         return setting;

@@ -147,8 +147,10 @@ QList<TableWord> words(const QString &listing)
     for (const QString &line : listing.split(QLatin1Char('\n'))) {
         if (const auto w = word.match(line); w.hasMatch()) {
             finish();
-            result.append({w.captured(1).toUInt(nullptr, 16), w.captured(2).toUInt(nullptr, 16),
-                           w.captured(3).toUInt(nullptr, 16), {}});
+            result.append({w.captured(1).toUInt(nullptr, 16),
+                           w.captured(2).toUInt(nullptr, 16),
+                           w.captured(3).toUInt(nullptr, 16),
+                           {}});
         } else if (!result.isEmpty()) {
             body += line + QLatin1Char('\n');
         }

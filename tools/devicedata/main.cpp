@@ -3,8 +3,8 @@
 
 #include "deviceconfig.h"
 #include "deviceheader.h"
-#include "devicewords.h"
 #include "devicelibrary.h"
+#include "devicewords.h"
 #include "gpasmtable.h"
 #include "orvexerror.h"
 #include "scrambler.h"
@@ -30,7 +30,8 @@ int usage(const QString &message)
         warn(message);
     std::fputs("Usage: orvex-devicedata --headers DIR --out DIR [--gpasm PATH] [--verbose]\n"
                "  Reads every p*.inc device header in the headers folder and writes\n"
-               "  OUT/PIC/DEVICES.txt, OUT/PIC/PIC<mcu>.cfgtree and OUT/PIC/PIC<mcu>.words. Chip defaults, and the\n"
+               "  OUT/PIC/DEVICES.txt, OUT/PIC/PIC<mcu>.cfgtree and OUT/PIC/PIC<mcu>.words. Chip "
+               "defaults, and the\n"
                "  words of headers that list CONFIG settings without option symbols, come from\n"
                "  gpasm's processor table (gpasm from the PATH unless --gpasm names one).\n",
                stderr);
@@ -52,15 +53,16 @@ void writeWords(const DeviceConfig &device, const DeviceHeader &header, const QS
                 const QString &picDir)
 {
     try {
-        const QString text = QStringLiteral("; Configuration words of PIC%1: WORD NAME ADDRESS MASK "
-                                            "DEFAULT, SETTING NAME MASK, OPTION VALUE BITS "
-                                            "SYMBOL...\n")
-                                  .arg(device.name) +
-                              deviceWords(device, header, GpasmTable::words(table)).text();
+        const QString text =
+            QStringLiteral("; Configuration words of PIC%1: WORD NAME ADDRESS MASK "
+                           "DEFAULT, SETTING NAME MASK, OPTION VALUE BITS "
+                           "SYMBOL...\n")
+                .arg(device.name) +
+            deviceWords(device, header, GpasmTable::words(table)).text();
         ConfigWords::parse(text); // what the program could not read is not written
-        writeFile(QDir(picDir).filePath(QLatin1String("PIC") + device.name +
-                                        QLatin1String(".words")),
-                  text.toLatin1());
+        writeFile(
+            QDir(picDir).filePath(QLatin1String("PIC") + device.name + QLatin1String(".words")),
+            text.toLatin1());
     } catch (const OrvexError &e) {
         warn(QStringLiteral("%1: no words file: %2").arg(device.name, e.message()));
     }
