@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "configwordlink.h"
+
 #include "About.h"
 #include "billboard.h"
 #include "configimportcommand.h"
@@ -29,6 +31,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStatusBar>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -109,6 +112,9 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRat
     // The device library is read from the working directory as it is at each load.
     m_document.setLexerLibrary(SyntaxManager1);
     connect(&m_document, &ConfigDocument::generated, this, &TForm1::showGenerated);
+    m_wordsLabel = named(new QLabel, "WordsLabel");
+    m_wordsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addWidget(m_wordsLabel, 1);
     connect(&m_document, &ConfigDocument::styleAvailabilityChanged, this,
             [this](const StyleAvailability &style) {
                 (style.newChecked ? NewStyleRadio : OldStyleRadio)->setChecked(true);
@@ -646,6 +652,7 @@ void TForm1::New1Click()
     m_items.clear();
     m_syncingTree = false;
     SyntaxMemo1->clearAll();
+    m_wordsLabel->clear();
 }
 
 void TForm1::ImportConfiguration1Click()
@@ -681,6 +688,25 @@ void TForm1::showGenerated(const GeneratedText &text)
         for (const QString &line : text.newErrorLines)
             ErrorsMemo->appendLine(line);
     }
+    showWords();
+}
+
+void TForm1::showWords()
+{
+    const ConfigWords &words = session().words();
+    const QList<quint32> values = words.encode(treeChoices(words, session().tree()));
+    auto hex = [](quint32 v) { return QLatin1String("0x") + QString::number(v, 16).toUpper(); };
+    QStringList line;
+    for (qsizetype w = 0; w < values.size(); ++w) {
+        const ConfigWord &word = words.words()[w];
+        line.append(word.name + QLatin1Char(' ') + hex(values[w]));
+        for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+            if (it.key()->level() == 1 && words.wordIndex(it.key()->text) == w)
+                it.value()->setToolTip(
+                    0, QStringLiteral("%1 at %2").arg(hex(values[w]), hex(word.address)));
+        }
+    }
+    m_wordsLabel->setText(line.join(QLatin1String("  ")));
 }
 
 // --- output option controls ------------------------------------------------------------------
@@ -790,6 +816,7 @@ void TForm1::rebuildTreeView()
     syncTreeSelection();
     TreeView1->setUpdatesEnabled(true);
     m_syncingTree = false;
+    showWords();
 }
 
 void TForm1::syncTreeMarks()

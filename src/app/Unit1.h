@@ -192,12 +192,16 @@ private:
     std::unique_ptr<SyntAnalyzer> m_startUpLexer;
     std::unique_ptr<WindowPrompts> m_updatePrompts;
     void showGenerated(const GeneratedText &text);
+    // The configuration words the current choices give, in the status bar and as the tooltips
+    // of the register nodes.
+    void showWords();
     void syncCommentControls();
 
     ConfigDocument m_document;
     DeviceCatalogue m_catalogue;
     ImageList ImageList1;
     QHash<const TreeNode *, QTreeWidgetItem *> m_items;
+    QLabel *m_wordsLabel = nullptr;
     QHash<int, QIcon> m_nodeIcons;
     QPointer<SyntaxMemo> m_focusedEditor;
     bool m_shown = false;

@@ -54,6 +54,8 @@ void ConfigImportCommand::importFromClipboard()
 QString ConfigImportCommand::importText(const QString &text)
 {
     const ConfigTextReading reading = readConfigText(text);
+    if (!hasConfigText(reading))
+        throw OrvexError(QStringLiteral("No configuration text found."));
     QStringList catalogue;
     for (int i = 0; i < m_form.CPU_ComboBox->count(); ++i)
         catalogue.append(m_form.CPU_ComboBox->itemText(i));
@@ -77,9 +79,10 @@ QString ConfigImportCommand::importText(const QString &text)
     }
 
     const QString device = m_form.CPU_ComboBox->currentText();
-    const ConfigTextMatch match = matchConfigText(reading, m_form.session().tree(), device);
+    const ConfigTextMatch match =
+        matchConfigText(reading, m_form.session().tree(), device, m_form.session().words());
     QList<TreeNode *> options;
-    for (const MatchedChoice &choice : match.choices)
+    for (const MatchedChoice &choice : match.choices + match.implied)
         options.append(choice.option);
     m_form.chooseOnly(options);
 

@@ -29,6 +29,7 @@ int runScramble(const QStringList &args);
 int runUnscramble(const QStringList &args);
 int runGenerate(const QStringList &args);
 int runImport(const QStringList &args);
+int runWords(const QStringList &args);
 int runLex(const QStringList &args);
 int runVersion(const QStringList &args);
 int runUpdate(const QStringList &args);

@@ -5,8 +5,8 @@
 #include "clidevice.h"
 #include "configimport.h"
 #include "devicecatalogue.h"
-#include "orvexerror.h"
 #include "generateoptions.h"
+#include "orvexerror.h"
 #include "textfile.h"
 
 #include <QFile>
@@ -70,6 +70,10 @@ int runImport(const QStringList &args)
     if (!readText(path, text))
         return ExitFailure;
     const ConfigTextReading reading = readConfigText(text);
+    if (!hasConfigText(reading)) {
+        printErr(QStringLiteral("no configuration text found"));
+        return ExitFailure;
+    }
     CliDevice device;
     if (mcu.isEmpty()) {
         mcu = deviceNamedIn(reading, catalogueEntries());
@@ -87,9 +91,10 @@ int runImport(const QStringList &args)
 
     if (!device.load(mcu))
         return ExitFailure;
-    const ConfigTextMatch match = matchConfigText(reading, device.document.session().tree(), mcu);
+    const ConfigSession &session = device.document.session();
+    const ConfigTextMatch match = matchConfigText(reading, session.tree(), mcu, session.words());
     QList<TreeNode *> chosen;
-    for (const MatchedChoice &choice : match.choices)
+    for (const MatchedChoice &choice : match.choices + match.implied)
         chosen.append(choice.option);
     device.document.chooseOnly(chosen);
     if (!options.apply(device.document))

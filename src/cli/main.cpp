@@ -26,6 +26,9 @@ const CliCommand commands[] = {
      "                              the text generated then (generate's OPTIONS); unmatched items\n"
      "                              go to stderr as LINE, TEXT, REASON",
      runImport},
+    {"words", "words MCU [OPTIONS]         print each configuration word as NAME, ADDRESS, VALUE, MASK\n"
+     "                              after generate's --choose/--unselect OPTIONS",
+     runWords},
     {"lex", "lex [--lexer NAME] [--device MCU] [--count] FILE\n"
      "                              print the tokens, ranges and range styles of FILE", runLex},
     {"version", "version FILE                print the version fields a program file carries", runVersion},

@@ -2,11 +2,13 @@
 
 #include "configsession.h"
 #include "configtreefile.h"
+#include "configwordlink.h"
 #include "filesystempath.h"
 #include "treenode.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <algorithm>
 
@@ -75,13 +77,22 @@ TreeNode *registerOf(const TreeNode *option)
 
 class Matcher {
 public:
-    explicit Matcher(const Tree &tree) : m_index(tree) {}
+    Matcher(const Tree &tree, const ConfigWords &words)
+        : m_tree(tree), m_words(words), m_index(tree)
+    {
+    }
 
     ConfigTextMatch result;
 
     void match(const ConfigTextValue &v)
     {
+        if (v.oldStyle)
+            noteWrittenWord(v);
         TreeNode *option = v.oldStyle ? matchSymbol(v) : matchAssignment(v);
+        if (option && v.oldStyle && m_words.words().size() > 1 && v.registerName.isEmpty()) {
+            if (const auto c = wordChoice(m_words, option); c && !m_written.contains(c->word))
+                m_written.insert(c->word, v.line);
+        }
         if (!option)
             return;
         const TreeNode *setting = option->parent();
@@ -104,7 +115,56 @@ public:
         result.unmatched.append({v.line, v.text, problem, reason});
     }
 
+    // Each field of a word old-style text writes that the text does not name holds all ones.
+    void implyUnnamedFields()
+    {
+        for (auto it = m_written.cbegin(); it != m_written.cend(); ++it) {
+            const ConfigWord &word = m_words.words()[it.key()];
+            for (int s = 0; s < word.settings.size(); ++s) {
+                const int erased = m_words.erasedOption(it.key(), s);
+                if (erased < 0) {
+                    if (!settingTaken(it.key(), s))
+                        result.unmatched.append(
+                            {it.value(), word.name, ConfigTextProblem::UnknownValue,
+                             QStringLiteral("the text leaves %1 at 0x%2, which no option has")
+                                 .arg(word.settings[s].name,
+                                      QString::number(word.settings[s].mask, 16).toUpper())});
+                    continue;
+                }
+                TreeNode *option = treeOption(m_tree, m_words, {it.key(), s, erased});
+                if (!option || m_taken.contains(option->parent()))
+                    continue;
+                const ConfigWordOption &o = word.settings[s].options[erased];
+                result.implied.append(
+                    {it.value(), o.symbols.isEmpty() ? o.value : o.symbols.first(), option});
+            }
+        }
+    }
+
 private:
+    bool settingTaken(int word, int setting) const
+    {
+        for (auto it = m_taken.cbegin(); it != m_taken.cend(); ++it) {
+            const auto c = wordChoice(m_words, result.choices[it.value()].option);
+            if (c && c->word == word && c->setting == setting)
+                return true;
+        }
+        return false;
+    }
+
+    void noteWrittenWord(const ConfigTextValue &v)
+    {
+        if (m_words.isEmpty())
+            return;
+        if (!v.registerName.isEmpty()) {
+            const int w = m_words.wordIndex(v.registerName);
+            if (w >= 0 && !m_written.contains(w))
+                m_written.insert(w, v.registerLine);
+        } else if (m_words.words().size() == 1 && !m_written.contains(0)) {
+            m_written.insert(0, v.line);
+        }
+    }
+
     TreeNode *matchAssignment(const ConfigTextValue &v)
     {
         const QString name = folded(v.name);
@@ -136,6 +196,11 @@ private:
     {
         TreeNode *option = m_index.symbols.value(folded(v.value));
         if (!option) {
+            // An alias the tree does not spell.
+            if (const auto c = m_words.findSymbol(v.value.trimmed()))
+                option = treeOption(m_tree, m_words, *c);
+        }
+        if (!option) {
             unmatched(v, ConfigTextProblem::UnknownSymbol,
                       QStringLiteral("the device has no symbol \"%1\"").arg(v.value));
             return nullptr;
@@ -166,17 +231,20 @@ private:
         return option;
     }
 
+    const Tree &m_tree;
+    const ConfigWords &m_words;
     DeviceIndex m_index;
     QHash<const TreeNode *, qsizetype> m_taken; // setting -> its choice
+    QMap<int, int> m_written;                   // word old-style text writes -> its line
     QSet<int> m_reportedRegisterLines;
 };
 
 } // namespace
 
 ConfigTextMatch matchConfigText(const ConfigTextReading &reading, const Tree &tree,
-                                const QString &deviceName)
+                                const QString &deviceName, const ConfigWords &words)
 {
-    Matcher matcher(tree);
+    Matcher matcher(tree, words);
     const QString device = normalizedDeviceName(deviceName);
     for (const DeviceMention &mention : reading.devices) {
         if (normalizedDeviceName(mention.name) != device)
@@ -186,6 +254,7 @@ ConfigTextMatch matchConfigText(const ConfigTextReading &reading, const Tree &tr
     }
     for (const ConfigTextValue &v : reading.values)
         matcher.match(v);
+    matcher.implyUnnamedFields();
 
     ConfigTextMatch result = std::move(matcher.result);
     result.unmatched.append(reading.unmatched);
@@ -193,6 +262,11 @@ ConfigTextMatch matchConfigText(const ConfigTextReading &reading, const Tree &tr
         result.unmatched.begin(), result.unmatched.end(),
         [](const UnmatchedItem &a, const UnmatchedItem &b) { return a.line < b.line; });
     return result;
+}
+
+bool hasConfigText(const ConfigTextReading &reading)
+{
+    return !reading.values.isEmpty() || !reading.unmatched.isEmpty();
 }
 
 QString deviceNamedIn(const ConfigTextReading &reading, const QStringList &catalogueEntries)

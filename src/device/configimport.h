@@ -1,6 +1,7 @@
 #pragma once
 
 #include "configtext.h"
+#include "configwords.h"
 
 #include <QList>
 #include <QString>
@@ -17,16 +18,25 @@ struct MatchedChoice {
 };
 
 struct ConfigTextMatch {
-    QList<MatchedChoice> choices;   // one per setting, in the order of the text
+    QList<MatchedChoice> choices; // one per setting, in the order of the text
+    // Fields of words that old-style text writes without naming them: the assembler leaves their
+    // bits set, which is the option whose bits are all ones there.
+    QList<MatchedChoice> implied;
     QList<UnmatchedItem> unmatched; // by line
 };
 
 // Matches what was read against the device's tree, ignoring case and blanks: a CONFIG NAME = VALUE
 // names the option of setting NAME whose "config" attribute is that assignment, an old-style symbol
 // the option whose "__config" or "legacy" attribute it is. The first value a setting gets wins.
-// `deviceName` is the loaded device; a text naming another one is reported.
+// `deviceName` is the loaded device; a text naming another one is reported. With the device's
+// words, every symbol the header defines is known, and the fields a written word leaves unnamed
+// are implied.
 ConfigTextMatch matchConfigText(const ConfigTextReading &reading, const Tree &tree,
-                                const QString &deviceName);
+                                const QString &deviceName, const ConfigWords &words = {});
+
+// Whether the text holds anything configuration-like at all: values, or items that were not
+// understood.
+bool hasConfigText(const ConfigTextReading &reading);
 
 // The device the text names first, as the catalogue spells it when it lists it ("p18f4550" gives
 // the entry "18F4550"), otherwise normalized; empty when the text names none.

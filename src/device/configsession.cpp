@@ -25,13 +25,17 @@ QString ConfigSession::treeFilePath(const QString &mcuName)
 bool ConfigSession::ADD_ButtonClick(const QString &mcuName)
 {
     m_loader.clear();
+    ConfigWords words;
     if (!mcuName.startsWith(QLatin1Char(';'))) {
         const QString path = treeFilePath(mcuName);
-        if (QFileInfo::exists(toFileSystemPath(path, m_dataFolder)))
+        if (QFileInfo::exists(toFileSystemPath(path, m_dataFolder))) {
             LoadConfigTreeFile(path, m_loader, m_dataFolder);
+            words = ConfigWords::load(mcuName, m_dataFolder);
+        }
     }
     if (m_loader.isEmpty())
         return false;
+    m_words = std::move(words);
 
     const TreeNode *source = m_loader.first();
     TreeNode *device = m_tree.appendTopLevel(source->text);
@@ -45,6 +49,7 @@ void ConfigSession::New1Click()
 {
     m_selected = nullptr;
     m_tree.clear();
+    m_words = {};
 }
 
 void ConfigSession::CopyConfigTree(TreeNode *destination, const TreeNode *source)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "configwords.h"
 #include "styleavailability.h"
 #include "treenode.h"
 
@@ -27,6 +28,8 @@ public:
     const Tree &tree() const { return m_tree; }
     Tree &tree() { return m_tree; }
     bool isEmpty() const { return m_tree.isEmpty(); }
+    // The loaded device's configuration words; empty when the library has none for it.
+    const ConfigWords &words() const { return m_words; }
 
     TreeNode *selectedNode() const { return m_selected; }
     void setSelectedNode(TreeNode *node) { m_selected = node; }
@@ -38,9 +41,9 @@ public:
 
     static QString treeFilePath(const QString &mcuName);
 
-    // Loads the device named `mcuName`, regenerates and expands down to the options. Returns false
-    // when nothing was loaded (a ";" name, a missing or empty file). Throws OrvexError on an open
-    // or level error, with the view untouched.
+    // Loads the device named `mcuName` with its words, regenerates and expands down to the
+    // options. Returns false when nothing was loaded (a ";" name, a missing or empty file). Throws
+    // OrvexError on an open or level error or a malformed words file, with the view untouched.
     bool ADD_ButtonClick(const QString &mcuName);
 
     // Clears the tree and the selection.
@@ -70,4 +73,5 @@ private:
     Tree m_tree;
     TreeNode *m_selected = nullptr;
     QString m_dataFolder;
+    ConfigWords m_words;
 };

@@ -10,7 +10,9 @@ read once for all devices):
     words, compared under each word's mask, in every style the device offers;
   - with one non-default option chosen in every setting, every word differs from its default in
     exactly the chosen fields, each holding the chosen value; old and new style choose the same
-    options, so both must give the same words.
+    options, so both must give the same words;
+  - the words Orvex computes for the same choices (`orvex-cli words`) equal, under each word's
+    mask, the words gpasm assembled in every style.
 A device gpasm has no words for is checked in the old style against its header's symbols: the
 defaults must be the erased state (all bits of the field set), a chosen option its symbol's bits.
 
@@ -148,6 +150,9 @@ def read_tables(listing):
             if m.group(3) and directive.default is None:
                 directive.default = m.group(1)
     return {name: table for name, table in tables.items() if table}
+
+
+WORDS_CHECKED = set()  # devices whose computed words matched gpasm in at least one style
 
 
 class Failure(Exception):
@@ -318,6 +323,20 @@ class Device:
         lo, hi = memory.get(2 * address), memory.get(2 * address + 1)
         return None if lo is None or hi is None else lo | (hi << 8)
 
+    def orvex_words(self, chosen):
+        """{address: (mask, value)} as `orvex-cli words` computes them for these choices."""
+        command = [self.args.cli, "--data", self.args.data, "words", self.name]
+        for setting, option in chosen.items():
+            command += ["--choose", setting + "=" + option.text]
+        run = subprocess.run(command, capture_output=True, text=True)
+        if run.returncode != 0:
+            raise Failure("orvex-cli words failed: " + run.stderr.strip())
+        words = {}
+        for line in run.stdout.splitlines():
+            _, address, value, mask = line.split("\t")
+            words[int(address, 16)] = (int(mask, 16), int(value, 16))
+        return words
+
     def compare(self, memory, words, what):
         for address, (mask, bits) in sorted(words.items()):
             found = self.word(memory, address)
@@ -352,9 +371,14 @@ def check_device(name, args, tables):
             try:
                 memory = device.assemble(texts[style], workdir, style + "-default")
                 device.compare(memory, device.expected({}, memory), "defaults")
+                if device.table:
+                    device.compare(memory, device.orvex_words({}), "words of the defaults")
                 lines = device.generate(style, chosen)
                 memory = device.assemble(lines, workdir, style + "-chosen")
                 device.compare(memory, device.expected(chosen, memory), "chosen options")
+                if device.table:
+                    device.compare(memory, device.orvex_words(chosen), "words of the choices")
+                    WORDS_CHECKED.add(name)
                 results[style] = None
             except Failure as e:
                 results[style] = str(e)
@@ -453,6 +477,7 @@ def main():
           "%d wrong chip-default marks; %d settings without a default (%d listed)"
           % (total, passed["new"], absent["new"], passed["old"], absent["old"], len(wrong_marks),
              len(without), len(expected_without)))
+    print("%d devices: the words Orvex computes equal gpasm's" % len(WORDS_CHECKED))
     ok = (not unexpected and total and not wrong_marks and found_without == expected_without)
     return 0 if ok else 1
 

@@ -62,6 +62,16 @@ void finishSetting(ConfigSetting &setting)
     }
 }
 
+QStringList symbolNames(const ValueClass &c)
+{
+    QStringList names;
+    for (const HeaderSymbol &s : c.symbols) {
+        if (!names.contains(s.name))
+            names.append(s.name);
+    }
+    return names;
+}
+
 QString otherSymbol(const ValueClass &c, const QString &current)
 {
     for (const HeaderSymbol &s : c.symbols) {
@@ -85,7 +95,8 @@ std::optional<ConfigSetting> settingFromNames(const QList<HeaderSymbol> &symbols
         for (const ValueClass &c : classes) {
             const HeaderSymbol &s = c.symbols.first();
             setting.options.append({s.name.mid(1, s.name.size() - 1 - suffix.size()), s.description,
-                                    s.name, otherSymbol(c, s.name), c.value, false});
+                                    s.name, otherSymbol(c, s.name), c.value, symbolNames(c),
+                                    false});
         }
         finishSetting(setting);
         return setting;
@@ -137,7 +148,8 @@ std::optional<ConfigSetting> settingFromNames(const QList<HeaderSymbol> &symbols
     for (qsizetype i = 0; i < classes.size(); ++i) {
         const HeaderSymbol &s = *current[i];
         setting.options.append({s.name.mid(prefix.size()), s.description, s.name,
-                                otherSymbol(classes[i], s.name), classes[i].value, false});
+                                otherSymbol(classes[i], s.name), classes[i].value,
+                                symbolNames(classes[i]), false});
     }
     finishSetting(setting);
     return setting;
@@ -265,7 +277,7 @@ QList<PlacedSetting> settingsFromList(const DeviceHeader &header, QStringList &n
                 continue;
             }
             setting.options.append({listed.values[i].first, listed.values[i].second, current,
-                                    otherSymbol(*c, current), c->value, false});
+                                    otherSymbol(*c, current), c->value, symbolNames(*c), false});
         }
         if (setting.options.isEmpty())
             continue;
@@ -289,8 +301,14 @@ bool mergeDuplicate(QList<PlacedSetting> &placed, const QString &section, const 
             continue;
         for (const ConfigOption &o : s.options) {
             for (ConfigOption &existing : p.setting.options) {
-                if (existing.bits == o.bits && existing.legacy.isEmpty())
+                if (existing.bits != o.bits)
+                    continue;
+                if (existing.legacy.isEmpty())
                     existing.legacy = o.symbol;
+                for (const QString &symbol : o.symbols) {
+                    if (!existing.symbols.contains(symbol))
+                        existing.symbols.append(symbol);
+                }
             }
         }
         return true;

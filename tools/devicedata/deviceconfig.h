@@ -4,14 +4,16 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // A device's configuration words as the device library presents them.
 struct ConfigOption {
     QString value; // new-style value name: "HS"
     QString description;
-    QString symbol;   // current old-style symbol, empty when the header has none
-    QString legacy;   // an older symbol with the same value, or empty
-    quint32 bits = 0; // the symbol's value
+    QString symbol;      // current old-style symbol, empty when the header has none
+    QString legacy;      // an older symbol with the same value, or empty
+    quint32 bits = 0;    // the symbol's value
+    QStringList symbols; // every symbol the header gives this value in the field, aliases included
     bool isDefault = false;
 };
 

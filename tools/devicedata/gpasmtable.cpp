@@ -130,6 +130,35 @@ void applyDefaults(DeviceConfig &device, const QString &listing)
     }
 }
 
+QList<TableWord> words(const QString &listing)
+{
+    static const QRegularExpression word(
+        QStringLiteral("^\\s+Config Word\\s*:\\s*address = 0x([0-9A-Fa-f]+), mask = "
+                       "0x([0-9A-Fa-f]+), default = 0x([0-9A-Fa-f]+)"));
+    QList<TableWord> result;
+    QString body;
+    auto finish = [&] {
+        if (!result.isEmpty()) {
+            for (const TableDirective &d : readDirectives(body))
+                result.last().directives.append({d.name, d.mask});
+        }
+        body.clear();
+    };
+    for (const QString &line : listing.split(QLatin1Char('\n'))) {
+        if (const auto w = word.match(line); w.hasMatch()) {
+            finish();
+            result.append({w.captured(1).toUInt(nullptr, 16),
+                           w.captured(2).toUInt(nullptr, 16),
+                           w.captured(3).toUInt(nullptr, 16),
+                           {}});
+        } else if (!result.isEmpty()) {
+            body += line + QLatin1Char('\n');
+        }
+    }
+    finish();
+    return result;
+}
+
 DeviceConfig buildFromTable(const DeviceHeader &header, const QString &listing)
 {
     static const QRegularExpression range(QStringLiteral("^Config Range\\s*:\\s*0x([0-9A-Fa-f]+)"));

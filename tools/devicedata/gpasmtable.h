@@ -9,6 +9,14 @@
 // list the CONFIG settings without any option symbols; the table gives their words and bits.
 namespace GpasmTable {
 
+// One configuration word of the table, with the bits of each directive it holds.
+struct TableWord {
+    quint32 address = 0;
+    quint32 mask = 0;
+    quint32 defaultValue = 0;
+    QList<std::pair<QString, quint32>> directives; // name, the bits its options use
+};
+
 // Runs gpasm once and returns its listing of every processor, or an empty text when it cannot
 // be run.
 QString query(const QString &gpasm);
@@ -31,5 +39,8 @@ void applyDefaults(DeviceConfig &device, const QString &listing);
 // symbol would be (the field's bits, all others set); the default is the one the table marks.
 // Throws OrvexError when the table has no configuration words.
 DeviceConfig buildFromTable(const DeviceHeader &header, const QString &listing);
+
+// The device's words in address order; empty when the table has none.
+QList<TableWord> words(const QString &listing);
 
 } // namespace GpasmTable

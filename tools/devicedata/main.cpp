@@ -4,6 +4,7 @@
 #include "deviceconfig.h"
 #include "deviceheader.h"
 #include "devicelibrary.h"
+#include "devicewords.h"
 #include "gpasmtable.h"
 #include "orvexerror.h"
 #include "scrambler.h"
@@ -29,7 +30,8 @@ int usage(const QString &message)
         warn(message);
     std::fputs("Usage: orvex-devicedata --headers DIR --out DIR [--gpasm PATH] [--verbose]\n"
                "  Reads every p*.inc device header in the headers folder and writes\n"
-               "  OUT/PIC/DEVICES.txt and OUT/PIC/PIC<mcu>.cfgtree. Chip defaults, and the\n"
+               "  OUT/PIC/DEVICES.txt, OUT/PIC/PIC<mcu>.cfgtree and OUT/PIC/PIC<mcu>.words. Chip "
+               "defaults, and the\n"
                "  words of headers that list CONFIG settings without option symbols, come from\n"
                "  gpasm's processor table (gpasm from the PATH unless --gpasm names one).\n",
                stderr);
@@ -44,6 +46,26 @@ bool writeFile(const QString &path, const QByteArray &bytes)
         return false;
     }
     return true;
+}
+
+// The words file beside the tree; a device whose words cannot be placed keeps its tree alone.
+void writeWords(const DeviceConfig &device, const DeviceHeader &header, const QString &table,
+                const QString &picDir)
+{
+    try {
+        const QString text =
+            QStringLiteral("; Configuration words of PIC%1: WORD NAME ADDRESS MASK "
+                           "DEFAULT, SETTING NAME MASK, OPTION VALUE BITS "
+                           "SYMBOL...\n")
+                .arg(device.name) +
+            deviceWords(device, header, GpasmTable::words(table)).text();
+        ConfigWords::parse(text); // what the program could not read is not written
+        writeFile(
+            QDir(picDir).filePath(QLatin1String("PIC") + device.name + QLatin1String(".words")),
+            text.toLatin1());
+    } catch (const OrvexError &e) {
+        warn(QStringLiteral("%1: no words file: %2").arg(device.name, e.message()));
+    }
 }
 
 } // namespace
@@ -128,6 +150,7 @@ int main(int argc, char *argv[])
                            tree))
                 return 1;
             written.append(device.name);
+            writeWords(device, header, table, picDir);
         } catch (const OrvexError &e) {
             warn(QStringLiteral("skipped %1: %2").arg(fileName, e.message()));
             ++skipped;
