@@ -122,8 +122,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRat
                 OldStyleRadio->setEnabled(style.oldEnabled);
             });
 
-    // The design client area; the menu bar lies outside it.
-    resize(1052, 678 + menuBar()->sizeHint().height());
+    // The design client area; the menu bar and the status bar lie outside it.
+    resize(1052, 678 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     Splitter1->setSizes({TreePaneWidth, 1052 - TreePaneWidth - Splitter1->handleWidth()});
 
     PropsManager1 = named(new TPropsManager(this), "PropsManager1");

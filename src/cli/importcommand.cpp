@@ -70,10 +70,6 @@ int runImport(const QStringList &args)
     if (!readText(path, text))
         return ExitFailure;
     const ConfigTextReading reading = readConfigText(text);
-    if (!hasConfigText(reading)) {
-        printErr(QStringLiteral("no configuration text found"));
-        return ExitFailure;
-    }
     CliDevice device;
     if (mcu.isEmpty()) {
         mcu = deviceNamedIn(reading, catalogueEntries());
@@ -93,6 +89,11 @@ int runImport(const QStringList &args)
         return ExitFailure;
     const ConfigSession &session = device.document.session();
     const ConfigTextMatch match = matchConfigText(reading, session.tree(), mcu, session.words());
+    // A device the text names is checked first: naming a missing or another device says more.
+    if (!hasConfigText(reading) && match.unmatched.isEmpty()) {
+        printErr(QStringLiteral("no configuration text found"));
+        return ExitFailure;
+    }
     QList<TreeNode *> chosen;
     for (const MatchedChoice &choice : match.choices + match.implied)
         chosen.append(choice.option);
