@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -147,4 +148,30 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// The status line shows each configuration word as the generated text makes it (a setting left
+// open takes the compiler's default where it has one), and the register node names its value and
+// address.
+TEST_F(ConfigImportWindowTest, WordsLineFollowsTheChoices)
+{
+    data.writeFile(QStringLiteral("PIC/PIC10F200.words"),
+                   "WORD CONFIG 0xFFF 0x1D 0xFFF\n"
+                   "SETTING WDTE 0x4\n"
+                   "OPTION OFF 0x0 _WDTE_OFF _WDT_OFF\n"
+                   "OPTION ON 0x4 _WDTE_ON _WDT_ON\n");
+    load(QStringLiteral("10F200"));
+    const auto *words = form->findChild<QLabel *>(QStringLiteral("WordsLabel"));
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->text(), QStringLiteral("CONFIG 0xFFB"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("\tCONFIG WDTE = ON\n"));
+    DialogWatcher watcher;
+    form->ImportClipboard1->trigger();
+    EXPECT_EQ(words->text(), QStringLiteral("CONFIG 0xFFF"));
+    EXPECT_EQ(form->TreeView1->topLevelItem(0)->child(0)->toolTip(0),
+              QStringLiteral("0xFFF at 0xFFF"));
+
+    form->New1->trigger();
+    EXPECT_TRUE(words->text().isEmpty());
 }
