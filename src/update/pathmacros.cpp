@@ -30,7 +30,10 @@ QString normaliseMacroFolder(const QString &folder)
     QString result = folder;
     if (!result.endsWith(QLatin1Char('\\')) && !result.endsWith(QLatin1Char('/')))
         result += QLatin1Char('\\');
-    if (result.size() >= 4 && result[1] == QLatin1Char(':'))
+    // A drive letter or a leading '/' makes the path rooted: only a bare root keeps its separator.
+    const bool drive = result.size() >= 4 && result[1] == QLatin1Char(':');
+    const bool rooted = result.size() >= 2 && result[0] == QLatin1Char('/');
+    if (drive || rooted)
         result.chop(1);
     else
         result += QLatin1Char('.');

@@ -18,8 +18,8 @@ struct SpecialFolders {
     static SpecialFolders system();
 };
 
-// A folder as a macro inserts it: a '\' appended when missing, then "C:\dir\" loses it again and
-// anything else gets "." (so "/opt/orvex" becomes "/opt/orvex\.", which reads as the folder).
+// A folder as a macro inserts it: a '\' appended when missing, then a rooted folder ("C:\dir\",
+// "/opt/orvex/") loses it again; anything else, a bare root too, gets "." ("C:\.", "/.").
 QString normaliseMacroFolder(const QString &folder);
 
 // The raw folder a macro name stands for, without normalisation; nothing for an unknown name.
