@@ -32,8 +32,3 @@ QString convertPrefix(const QString &name, const SpecialFolders &folders);
 // ExpandPrefixes after OnConvertPrefix: replaces each {NAME} by convert(NAME upper-cased) when that
 // is non-empty and scans the inserted text again. An unmatched '{' stays.
 QString expandPrefixes(const QString &text, const std::function<QString(const QString &)> &convert);
-
-// True when the text starts with a macro and its expansion, cleaned, stays inside the folder that
-// macro names (or has no leading macro at all).
-bool staysInsideMacroFolder(const QString &text, const QString &expanded,
-                            const SpecialFolders &folders);

@@ -82,19 +82,4 @@ TEST(PathMacros, ExpandScansInsertedTextAgain)
     EXPECT_TRUE(expandPrefixes("{SELF}", convert).startsWith("{SELF}"));
 }
 
-TEST(PathMacros, TargetFoldersMayNotClimbOutOfTheirMacro)
-{
-    const SpecialFolders f = folders();
-    auto check = [&](const QString &raw) {
-        const QString expanded =
-            expandPrefixes(raw, [&](const QString &name) { return convertPrefix(name, f); });
-        return staysInsideMacroFolder(raw, expanded, f);
-    };
-    EXPECT_TRUE(check("{APP}"));
-    EXPECT_TRUE(check("{APP}\\sub\\..\\lib"));
-    EXPECT_FALSE(check("{APP}\\..\\etc"));
-    EXPECT_FALSE(check("{APP}\\sub\\..\\..\\orvex-other"));
-    EXPECT_TRUE(check("/var/lib/anywhere")); // no macro: the file names its own folder
-}
-
 } // namespace
