@@ -743,6 +743,10 @@ void TWebUpdate::reportReplaceFailure(const QString &temp, const QString &target
 
 bool TWebUpdate::placeDownload(const QString &download, const QString &target)
 {
+    // A target folder that is the download folder holds the file already.
+    const auto downloaded = fileIdentity(fs(download));
+    if (downloaded && fileIdentity(fs(target)) == downloaded)
+        return true;
     if (moveFileOver(fs(target), fs(download)))
         return true;
     reportReplaceFailure(download, target);

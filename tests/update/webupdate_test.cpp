@@ -408,6 +408,7 @@ TEST_F(WebUpdateTest, TargetFoldersMayLeaveTheirMacrosFolder)
         {"{APP}\\..\\Shared", "Shared/ok.txt"},
         {"{APP}\\lib\\..\\doc", "app/doc/ok.txt"},
         {path("abs").toUtf8(), "abs/ok.txt"},
+        {"{TMP}", "tmp/ok.txt"}, // the download folder itself
     };
     update.UpdateUpdate = TWebUpdate::wuuSilent;
     for (const auto &c : cases) {
