@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QUrl>
 
 namespace {
 
@@ -13,6 +12,8 @@ namespace {
 class CliWebUpdate : public TWebUpdate {
 public:
     bool allowRestart = true;
+    // No control file, or a file of the update that could not be fetched, placed or unpacked.
+    bool failed = false;
 
     void ReportStatus(int messageNumber, const QString &arg, int statusCode, int errorCode) override
     {
@@ -22,6 +23,8 @@ public:
         printOut(QStringLiteral("%1\t%2\t%3\t%4")
                      .arg(QString::number(messageNumber), QString::number(statusCode), QString::number(errorCode), text));
         TWebUpdate::ReportStatus(messageNumber, arg, statusCode, errorCode);
+        if (messageNumber == 925 || messageNumber == 946 || messageNumber == 947)
+            failed = true;
     }
     void DoRestart() override
     {
@@ -33,37 +36,6 @@ public:
 QString absoluteFolder(const QString &path)
 {
     return QDir(path).absolutePath();
-}
-
-// Points the component at a control file: the scheme chooses how it is fetched.
-void applyUrl(TWebUpdate &update, const QString &url)
-{
-    const QString lower = url.toLower();
-    if (lower.startsWith(QLatin1String("http://")) || lower.startsWith(QLatin1String("https://"))) {
-        update.UpdateType = TWebUpdate::httpUpdate;
-        update.URL = url;
-    } else if (lower.startsWith(QLatin1String("ftp://"))) {
-        const QUrl parsed(url);
-        if (!parsed.isValid() || parsed.host().isEmpty())
-            throw UsageError{QStringLiteral("\"%1\" is not an FTP address").arg(url)};
-        update.UpdateType = TWebUpdate::ftpUpdate;
-        update.Host = parsed.host();
-        update.Port = parsed.port(21);
-        update.UserID = parsed.userName();
-        update.Password = parsed.password();
-        const QString path = parsed.path();
-        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-        update.FTPDirectory = slash > 0 ? path.left(slash) : QString();
-        update.URL = path.mid(slash + 1);
-    } else if (lower.startsWith(QLatin1String("file://"))) {
-        update.UpdateType = TWebUpdate::fileUpdate;
-        update.URL = QUrl(url).toLocalFile();
-    } else if (lower.contains(QLatin1String("://"))) {
-        throw UsageError{QStringLiteral("unsupported address \"%1\"").arg(url)};
-    } else {
-        update.UpdateType = TWebUpdate::fileUpdate;
-        update.URL = QDir().absoluteFilePath(url);
-    }
 }
 
 } // namespace
@@ -111,7 +83,8 @@ int runUpdate(const QStringList &args)
 
     CliWebUpdate update;
     update.applyOrvexSettings();
-    applyUrl(update, url);
+    if (!update.setControlFileUrl(url))
+        throw UsageError{QStringLiteral("unsupported address \"%1\"").arg(url)};
     update.allowRestart = restart;
     SpecialFolders folders = SpecialFolders::system();
     folders.app = appDir;
@@ -133,5 +106,5 @@ int runUpdate(const QStringList &args)
         const bool available = update.NewVersionAvailable(true);
         printOut(QStringLiteral("available\t") + (available ? QLatin1Char('1') : QLatin1Char('0')));
     }
-    return ExitOk;
+    return update.failed ? ExitFailure : ExitOk;
 }

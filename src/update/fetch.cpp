@@ -60,6 +60,7 @@ struct Transfer {
     qint64 announced = -1;
     qint64 received = 0;
     QByteArray location;
+    QByteArray lastFtpReply; // the FTP server's last error reply, e.g. "550 No such file"
     QElapsedTimer sinceData;
     QElapsedTimer stallWindow;
     qint64 stallWindowStart = 0;
@@ -78,6 +79,10 @@ size_t onHeader(char *data, size_t size, size_t count, void *user)
 {
     auto *t = static_cast<Transfer *>(user);
     const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+    // FTP replies come through here; a 4xx or 5xx one says best why a transfer failed.
+    if (!t->http && line.size() > 4 && (line[0] == '4' || line[0] == '5') && line[1] >= '0' &&
+        line[1] <= '9')
+        t->lastFtpReply = line;
     if (line.startsWith("HTTP/")) {
         t->announced = -1; // a new response (after a redirect or an interim one)
         t->location.clear();
@@ -405,7 +410,9 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
         const bool complete = t.announced >= 0 && t.received == t.announced;
         if (attempt.code != CURLE_OK &&
             !(http && complete && (t.completeEarly || attempt.code == CURLE_RECV_ERROR)))
-            return failWith(errorFor(attempt.code), attempt.curlText);
+            return failWith(errorFor(attempt.code), t.lastFtpReply.isEmpty()
+                                                        ? attempt.curlText
+                                                        : QString::fromUtf8(t.lastFtpReply));
         if (t.announced >= 0 && t.received < t.announced)
             return failWith(
                 FetchError::ShortBody,

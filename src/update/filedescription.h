@@ -23,8 +23,6 @@ struct TFileDescription {
     bool Selected = false;
     // Optional SHA-256 digest of the download (64 hexadecimal digits); empty = not checked.
     QString Sha256;
-    // The target folder's expansion leaves the folder its macro names; such a file is refused.
-    bool TargetDirOutsideMacro = false;
 };
 
 // The files of an update and the one being downloaded.

@@ -1,6 +1,5 @@
 #include "pathmacros.h"
 
-#include "filesystempath.h"
 #include "orvexerror.h"
 
 #include <QCoreApplication>
@@ -30,7 +29,10 @@ QString normaliseMacroFolder(const QString &folder)
     QString result = folder;
     if (!result.endsWith(QLatin1Char('\\')) && !result.endsWith(QLatin1Char('/')))
         result += QLatin1Char('\\');
-    if (result.size() >= 4 && result[1] == QLatin1Char(':'))
+    // A drive letter or a leading '/' makes the path rooted: only a bare root keeps its separator.
+    const bool drive = result.size() >= 4 && result[1] == QLatin1Char(':');
+    const bool rooted = result.size() >= 2 && result[0] == QLatin1Char('/');
+    if (drive || rooted)
         result.chop(1);
     else
         result += QLatin1Char('.');
@@ -89,27 +91,4 @@ QString expandPrefixes(const QString &text, const std::function<QString(const QS
         ++i;
     }
     return result;
-}
-
-bool staysInsideMacroFolder(const QString &text, const QString &expanded,
-                            const SpecialFolders &folders)
-{
-    if (!text.startsWith(QLatin1Char('{')))
-        return true;
-    const qsizetype close = text.indexOf(QLatin1Char('}'));
-    if (close < 0)
-        return true;
-    std::optional<QString> folder;
-    try {
-        folder = macroFolder(text.mid(1, close - 1).toUpper(), folders);
-    } catch (const OrvexError &) {
-        return false;
-    }
-    if (!folder || folder->isEmpty())
-        return true;
-    const QString base = QDir::cleanPath(toFileSystemPath(*folder));
-    const QString path = QDir::cleanPath(toFileSystemPath(expanded));
-    if (path == base)
-        return true;
-    return path.startsWith(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
 }

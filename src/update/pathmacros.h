@@ -18,8 +18,8 @@ struct SpecialFolders {
     static SpecialFolders system();
 };
 
-// A folder as a macro inserts it: a '\' appended when missing, then "C:\dir\" loses it again and
-// anything else gets "." (so "/opt/orvex" becomes "/opt/orvex\.", which reads as the folder).
+// A folder as a macro inserts it: a '\' appended when missing, then a rooted folder ("C:\dir\",
+// "/opt/orvex/") loses it again; anything else, a bare root too, gets "." ("C:\.", "/.").
 QString normaliseMacroFolder(const QString &folder);
 
 // The raw folder a macro name stands for, without normalisation; nothing for an unknown name.
@@ -32,8 +32,3 @@ QString convertPrefix(const QString &name, const SpecialFolders &folders);
 // ExpandPrefixes after OnConvertPrefix: replaces each {NAME} by convert(NAME upper-cased) when that
 // is non-empty and scans the inserted text again. An unmatched '{' stays.
 QString expandPrefixes(const QString &text, const std::function<QString(const QString &)> &convert);
-
-// True when the text starts with a macro and its expansion, cleaned, stays inside the folder that
-// macro names (or has no leading macro at all).
-bool staysInsideMacroFolder(const QString &text, const QString &expanded,
-                            const SpecialFolders &folders);

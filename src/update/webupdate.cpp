@@ -35,6 +35,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The update server of Orvex; ORVEX_UPDATE_URL points a mirror (or a test) elsewhere.
@@ -78,6 +80,15 @@ std::optional<QStringList> optionalLines(const std::optional<QByteArray> &text)
     return textLines(*text);
 }
 
+// Device and inode: which file a path names right now.
+std::optional<std::pair<quint64, quint64>> fileIdentity(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return std::make_pair(quint64(info.st_dev), quint64(info.st_ino));
+}
+
 } // namespace
 
 TWebUpdate::TWebUpdate(QObject *parent) : QObject(parent)
@@ -107,7 +118,49 @@ void TWebUpdate::applyOrvexSettings()
     TempDirectory = QStringLiteral(".");
     TimeFormat = QStringLiteral("hh:nn");
     TimeSeparator = u':';
-    URL = orvexUpdateUrl();
+    setControlFileUrl(orvexUpdateUrl());
+}
+
+bool TWebUpdate::setControlFileUrl(const QString &url)
+{
+    // Nothing of an earlier address stays, least of all its credentials.
+    Host.clear();
+    Port = 21;
+    FTPDirectory.clear();
+    UserID.clear();
+    Password.clear();
+    const QString lower = url.toLower();
+    if (lower.startsWith(QLatin1String("http://")) || lower.startsWith(QLatin1String("https://"))) {
+        UpdateType = httpUpdate;
+        URL = url;
+        return true;
+    }
+    if (lower.startsWith(QLatin1String("ftp://"))) {
+        const QUrl parsed(url);
+        if (parsed.isValid() && !parsed.host().isEmpty()) {
+            UpdateType = ftpUpdate;
+            Host = parsed.host();
+            Port = parsed.port(21);
+            UserID = parsed.userName();
+            Password = parsed.password();
+            const QString path = parsed.path();
+            const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+            FTPDirectory = slash > 0 ? path.left(slash) : QString();
+            URL = path.mid(slash + 1);
+            return true;
+        }
+    } else if (lower.startsWith(QLatin1String("file://"))) {
+        UpdateType = fileUpdate;
+        URL = QUrl(url).toLocalFile();
+        return true;
+    } else if (!lower.contains(QLatin1String("://"))) {
+        UpdateType = fileUpdate;
+        URL = QDir().absoluteFilePath(url);
+        return true;
+    }
+    UpdateType = httpUpdate;
+    URL = url;
+    return false;
 }
 
 QString TWebUpdate::LogFileName() const
@@ -380,7 +433,8 @@ bool TWebUpdate::hasConnection() const
 int TWebUpdate::StopConnection()
 {
     if (UpdateType != fileUpdate) {
-        if (UpdateType == ftpUpdate && m_ftpConnected)
+        // The FTP connection is closed whether or not the server ever answered.
+        if (UpdateType == ftpUpdate)
             ReportStatus(954, {}, 3, 0);
         ReportStatus(949, {}, 3, 0);
         if (FDialed && (UpdateConnect == wucConnectPromptHangup || UpdateConnect == wucConnectSilentHangup)) {
@@ -392,8 +446,10 @@ int TWebUpdate::StopConnection()
     FSessionOpen = false;
     m_ftpConnected = false;
     if (!FControlFileName.isEmpty()) {
-        QFile::remove(fs(FControlFileName));
+        if (m_controlFileId && fileIdentity(fs(FControlFileName)) == m_controlFileId)
+            QFile::remove(fs(FControlFileName));
         FControlFileName.clear();
+        m_controlFileId.reset();
     }
     FInProgress = false;
     return 0;
@@ -593,14 +649,7 @@ bool TWebUpdate::downloadTo(const QString &url, const QString &target, bool)
             case FileSink::Failure::Digest:
                 break;
             case FileSink::Failure::Replace:
-                if (QFileInfo::exists(fs(target))) {
-                    ReportStatus(972, target, 19, 6);
-                    AddToLog(QStringLiteral("Unable to delete file ") + target);
-                } else {
-                    ReportStatus(973, sink.tempPath() + QStringLiteral(" to ") + target, 19, 7);
-                    AddToLog(QStringLiteral("Unable to rename file ") + sink.tempPath() + QStringLiteral(" to ")
-                             + target);
-                }
+                reportReplaceFailure(sink.tempPath(), target);
                 break;
             default:
                 m_lastError = sink.errorString();
@@ -681,6 +730,31 @@ bool TWebUpdate::copyUpdateFile(const QString &source, const QString &target)
     return true;
 }
 
+void TWebUpdate::reportReplaceFailure(const QString &temp, const QString &target)
+{
+    if (QFileInfo::exists(fs(target))) {
+        ReportStatus(972, target, 19, 6);
+        AddToLog(QStringLiteral("Unable to delete file ") + target);
+    } else {
+        ReportStatus(973, temp + QStringLiteral(" to ") + target, 19, 7);
+        AddToLog(QStringLiteral("Unable to rename file ") + temp + QStringLiteral(" to ") + target);
+    }
+}
+
+bool TWebUpdate::placeDownload(const QString &download, const QString &target)
+{
+    // A target folder that is the download folder holds the file already.
+    const auto downloaded = fileIdentity(fs(download));
+    if (downloaded && fileIdentity(fs(target)) == downloaded)
+        return true;
+    if (moveFileOver(fs(target), fs(download)))
+        return true;
+    reportReplaceFailure(download, target);
+    if (!QFile::remove(fs(download)))
+        AddToLog(QStringLiteral("Unable to delete file ") + download);
+    return false;
+}
+
 void TWebUpdate::CustomProcess(const QString &fileName)
 {
     if (OnFileDownloaded)
@@ -727,6 +801,7 @@ int TWebUpdate::GetControlFile()
     }
     ReportStatus(926, {}, 3, 0);
     FControlFileName = folder + name;
+    m_controlFileId = fileIdentity(fs(FControlFileName));
     const QFileInfo info(fs(FControlFileName));
     if (info.size() <= maxControlFileSize)
         m_control = ControlFile::read(ProfileFile::fromFile(FControlFileName), LanguageID);
@@ -845,14 +920,10 @@ int TWebUpdate::GetFileDetails()
     const int count = m_control.fileCount;
     if (count > 0) {
         ReportStatus(943, {}, 3, 0);
-        SpecialFolders folders = m_folders;
-        folders.tmp = WinTempDir();
         for (TFileDescription d : m_control.files) {
             d.URL = ExpandPrefixes(d.URL);
             d.LocalVersion = ExpandPrefixes(d.LocalVersion);
-            const QString rawTarget = d.TargetDir;
-            d.TargetDir = withTrailingBackslash(ExpandPrefixes(rawTarget));
-            d.TargetDirOutsideMacro = !staysInsideMacroFolder(rawTarget, d.TargetDir, folders);
+            d.TargetDir = withTrailingBackslash(ExpandPrefixes(d.TargetDir));
             FFileList.items.append(d);
         }
     }
@@ -1182,76 +1253,100 @@ int TWebUpdate::GetFileUpdates()
         if (OnBeforeFileDownload)
             OnBeforeFileDownload(i + 1, d, url);
 
-        bool ok = !d.TargetDirOutsideMacro;
-        if (ok && !d.TargetDir.isEmpty() && !QFileInfo(fs(d.TargetDir)).isDir())
+        // The target folder is the control file's to choose, anywhere (it could name any folder
+        // outright); only the names of the files put there are held to that folder.
+        if (!d.TargetDir.isEmpty() && !QFileInfo(fs(d.TargetDir)).isDir())
             QDir().mkpath(fs(d.TargetDir));
         const QString downloadFolder = UseWinTempDir ? WinTempDir() : d.TargetDir;
-        if (ok) {
-            if (m_prompts && ShowDownloadProgress && m_progressOpen)
-                m_prompts->updateProgress(updateMessageText(978), formatUpdateMessage(977, URLtoFile(url)), 0, 0);
-            m_expectedSha256 = d.Sha256;
-            if (!m_expectedSha256.isEmpty() && !isSha256Text(m_expectedSha256))
-                ok = false;
-            else
-                ok = URLGetFile(url, false, downloadFolder);
-            m_expectedSha256.clear();
-        }
-        if (!ok) {
-            result = -1;
-            ReportStatus(946, url, 2, 9);
-            FAppClose = false;
-            continue;
-        }
-
+        if (m_prompts && ShowDownloadProgress && m_progressOpen)
+            m_prompts->updateProgress(updateMessageText(978),
+                                      formatUpdateMessage(977, URLtoFile(url)), 0, 0);
+        m_expectedSha256 = d.Sha256;
+        bool ok = (m_expectedSha256.isEmpty() || isSha256Text(m_expectedSha256)) &&
+                  URLGetFile(url, false, downloadFolder);
+        m_expectedSha256.clear();
         const QString name = URLtoFile(url);
-        const QString ext = upperExtension(name);
-        if (!FAppComps.isEmpty() && FAppComps.toUpper().contains(name.toUpper())) {
+        if (ok && !FAppComps.isEmpty() && FAppComps.toUpper().contains(name.toUpper())) {
             FAppCompsIncluded = true;
             ReportStatus(962, name, 0, 0);
             continue;
         }
-        QString current = withTrailingBackslash(downloadFolder) + name;
-        if (ext != QLatin1String(".CAB") && ext != QLatin1String(".PAT") && UseWinTempDir && !d.TargetDir.isEmpty()) {
-            const QString target = d.TargetDir + name;
-            if (moveFileOver(fs(target), fs(current)))
-                current = target;
-        }
-        if (ext != QLatin1String(".CAB") && ExtractCAB && d.Compressed) {
-            if (current.startsWith(withTrailingBackslash(downloadFolder)) && d.TargetDir.isEmpty()) {
-                // Without a target folder the file is expanded in the current folder.
-                const QString here = QDir::current().filePath(name);
-                if (moveFileOver(here, fs(current)))
-                    current = here;
-            }
-            const bool keep = KeepIntermediateFiles;
-            if (detectArchiveFormat(fs(current)) == ArchiveFormat::Szdd) {
-                const ArchiveResult expanded = expandSzdd(fs(current));
-                if (!expanded.ok)
-                    AddToLog(QStringLiteral("Unable to expand file ") + current + QStringLiteral(" : ") + expanded.error);
-                else if (!keep)
-                    QFile::remove(fs(current));
-            }
-        }
-        if (ext == QLatin1String(".CAB") && ExtractCAB && d.Compressed) {
-            const QString cabinet = withTrailingBackslash(downloadFolder) + name;
-            if (ExtractCabinet(cabinet, d.TargetDir) != 0)
-                ReportStatus(947, cabinet, 8, 0);
-            else if (!KeepIntermediateFiles)
-                QFile::remove(fs(cabinet));
-        }
-        if (ext == QLatin1String(".PAT") && ApplyPatch && !d.LocalVersion.isEmpty()) {
-            if (Utility && !QFileInfo::exists(QStringLiteral("patcher.exe")))
-                ExtractPatcher();
-            QStringList arguments;
-            if (Logging)
-                arguments << QStringLiteral("-v");
-            arguments << name << d.LocalVersion;
-            runUtility(QDir::current().filePath(QStringLiteral("patcher.exe")), arguments);
-            if (!KeepIntermediateFiles)
-                QFile::remove(fs(d.TargetDir + name));
+        if (ok)
+            ok = placeFile(d, name, downloadFolder);
+        if (!ok) {
+            result = -1;
+            ReportStatus(946, url, 2, 9);
+            FAppClose = false;
         }
     }
     return result;
+}
+
+bool TWebUpdate::placeFile(const TFileDescription &d, const QString &name,
+                           const QString &downloadFolder)
+{
+    const QString ext = upperExtension(name);
+    QString current = withTrailingBackslash(downloadFolder) + name;
+    if (ext != QLatin1String(".CAB") && ext != QLatin1String(".PAT") && UseWinTempDir &&
+        !d.TargetDir.isEmpty()) {
+        const QString target = d.TargetDir + name;
+        if (!placeDownload(current, target))
+            return false;
+        current = target;
+    }
+    if (ext != QLatin1String(".CAB") && ExtractCAB && d.Compressed) {
+        if (current.startsWith(withTrailingBackslash(downloadFolder)) && d.TargetDir.isEmpty()) {
+            // Without a target folder the file is expanded in the current folder.
+            const QString here = QDir::current().filePath(name);
+            if (!placeDownload(current, here))
+                return false;
+            current = here;
+        }
+        if (detectArchiveFormat(fs(current)) == ArchiveFormat::Szdd) {
+            const ArchiveResult expanded = expandSzdd(fs(current));
+            if (!expanded.ok) {
+                const QString folder = QFileInfo(fs(current)).absolutePath() + QLatin1Char('/');
+                const std::optional<char> stored = szddStoredChar(fs(current));
+                const std::optional<QString> plain =
+                    stored ? szddExpandedName(name, *stored) : std::nullopt;
+                if (!expanded.refused.isEmpty()) {
+                    // A stored name that leaves the folder is never a file to delete there.
+                    const QString refused = folder + expanded.refused.first();
+                    ReportStatus(973, current + QStringLiteral(" to ") + refused, 19, 7);
+                    AddToLog(QStringLiteral("Unable to rename file ") + current +
+                             QStringLiteral(" to ") + refused);
+                } else {
+                    reportReplaceFailure(current, folder + plain.value_or(name));
+                }
+                AddToLog(QStringLiteral("Unable to expand file ") + current +
+                         QStringLiteral(" : ") + expanded.error);
+                if (!KeepIntermediateFiles)
+                    QFile::remove(fs(current));
+                return false;
+            }
+            if (!KeepIntermediateFiles)
+                QFile::remove(fs(current));
+        }
+    }
+    if (ext == QLatin1String(".CAB") && ExtractCAB && d.Compressed) {
+        const QString cabinet = withTrailingBackslash(downloadFolder) + name;
+        if (ExtractCabinet(cabinet, d.TargetDir) != 0)
+            ReportStatus(947, cabinet, 8, 0);
+        else if (!KeepIntermediateFiles)
+            QFile::remove(fs(cabinet));
+    }
+    if (ext == QLatin1String(".PAT") && ApplyPatch && !d.LocalVersion.isEmpty()) {
+        if (Utility && !QFileInfo::exists(QStringLiteral("patcher.exe")))
+            ExtractPatcher();
+        QStringList arguments;
+        if (Logging)
+            arguments << QStringLiteral("-v");
+        arguments << name << d.LocalVersion;
+        runUtility(QDir::current().filePath(QStringLiteral("patcher.exe")), arguments);
+        if (!KeepIntermediateFiles)
+            QFile::remove(fs(d.TargetDir + name));
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

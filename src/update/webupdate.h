@@ -66,6 +66,13 @@ public:
     // folder and the control-file URL (ORVEX_UPDATE_URL replaces the built-in one).
     void applyOrvexSettings();
     static QString orvexUpdateUrl();
+    // Points the component at a control file; the address's form chooses how it is fetched:
+    // http:// and https:// over HTTP, ftp://[user:password@]host[:port]/folder/NAME over FTP, a
+    // file:// address or a plain path (relative to the current folder) from a folder. Host, port,
+    // FTP folder and credentials are taken from the address alone. False for
+    // any other scheme or an FTP address without a host: URL then holds the address as given, so
+    // that fetching it fails and says why.
+    bool setControlFileUrl(const QString &url);
 
     // --- Published properties (defaults as the component ships) ---
     QString URL;
@@ -263,6 +270,14 @@ private:
     bool downloadTo(const QString &url, const QString &targetDir, bool forControlFile);
     bool copyUpdateFile(const QString &source, const QString &target);
     bool replaceTarget(const QString &temp, const QString &target);
+    // Reports a file that could not be put in place of target: 972 when something is still in the
+    // way there, else 973; each with its plain log line.
+    void reportReplaceFailure(const QString &temp, const QString &target);
+    // Moves a downloaded file over target; on failure reports it and deletes the download.
+    bool placeDownload(const QString &download, const QString &target);
+    // Puts a downloaded file (not an application component) where its entry says, unpacking it
+    // when it is compressed. False, reported, when it cannot be put there.
+    bool placeFile(const TFileDescription &d, const QString &name, const QString &downloadFolder);
     bool runUtility(const QString &program, const QStringList &arguments);
     std::optional<QByteArray> downloadText(const QString &url);
     QString documentsFolder() const;
@@ -284,6 +299,9 @@ private:
     bool m_ftpFolderFailed = false;
     bool m_ftpConnected = false;
     QString m_expectedSha256; // digest the file being downloaded must have
+    // The downloaded control file as it was read; a later download of the same name replaces it,
+    // and that file is not the control file's to delete.
+    std::optional<std::pair<quint64, quint64>> m_controlFileId;
     QString m_lastError;      // last transport error text for Error()
     int m_lastErrorCode = 0;  // and its number
 

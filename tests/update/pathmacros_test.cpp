@@ -26,14 +26,18 @@ TEST(PathMacros, ConvertPrefixNormalisesFolders)
     } cases[] = {
         {"WIN", "C:\\Windows"},           // drive folders lose the appended '\' again
         {"sys", "C:\\Windows\\System32"}, // any case
-        {"APP", "/opt/orvex\\."},         // other folders read as "folder\."
-        {"TMP", "/tmp/."},
-        {"DOC", "\\\\server\\share\\."},
-        {"PF", "C:\\."}, // shorter than four characters
-        {"XYZ", "."},    // unknown name
+        {"APP", "/opt/orvex"},            // a leading '/' is a root as a drive letter is
+        {"TMP", "/tmp"},
+        {"DOC", "\\\\server\\share\\."}, // other folders read as "folder\."
+        {"PF", "C:\\."},                 // shorter than four characters
+        {"XYZ", "."},                    // unknown name
     };
     for (const auto &c : cases)
         EXPECT_EQ(convertPrefix(c.name, folders()), c.expected) << c.name;
+    // A bare root keeps its separator and reads as "root\." as "C:\" does.
+    SpecialFolders root = folders();
+    root.win = "/";
+    EXPECT_EQ(convertPrefix("WIN", root), "/.");
 }
 
 TEST(PathMacros, LocalApplicationDataMissingThrows)
@@ -76,21 +80,6 @@ TEST(PathMacros, ExpandScansInsertedTextAgain)
         EXPECT_EQ(expandPrefixes(c.text, convert), c.expected) << c.text;
     // A folder that names itself must not expand for ever.
     EXPECT_TRUE(expandPrefixes("{SELF}", convert).startsWith("{SELF}"));
-}
-
-TEST(PathMacros, TargetFoldersMayNotClimbOutOfTheirMacro)
-{
-    const SpecialFolders f = folders();
-    auto check = [&](const QString &raw) {
-        const QString expanded =
-            expandPrefixes(raw, [&](const QString &name) { return convertPrefix(name, f); });
-        return staysInsideMacroFolder(raw, expanded, f);
-    };
-    EXPECT_TRUE(check("{APP}"));
-    EXPECT_TRUE(check("{APP}\\sub\\..\\lib"));
-    EXPECT_FALSE(check("{APP}\\..\\etc"));
-    EXPECT_FALSE(check("{APP}\\sub\\..\\..\\orvex-other"));
-    EXPECT_TRUE(check("/var/lib/anywhere")); // no macro: the file names its own folder
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using UpdateFixtures::readFile;
 using UpdateFixtures::writeFile;
@@ -140,6 +143,90 @@ TEST_F(UpdateCommandTest, FolderUpdateAndUsageErrors)
                                {"update", "check", "--url", "gopher://h/x"}};
     for (const QStringList &args : bad)
         EXPECT_EQ(TestSupport::runCli(args).exitCode, 2) << qPrintable(args.join(' '));
+}
+
+// Files the user may not place fail the run: as an unprivileged user (root drops to nobody, as
+// root writes anywhere) against a folder owned by someone else, and with a folder in the way.
+TEST_F(UpdateCommandTest, RunFailsWhenFilesCannotBePlaced)
+{
+    // Everything the user needs lies in a folder that user can reach, the program included.
+    const QString box = path("box");
+    for (const char *sub : {"srv", "app/locked", "app/inway/notes.txt", "tmp", "docs", "bin"})
+        ASSERT_TRUE(QDir().mkpath(box + "/" + sub));
+    ASSERT_TRUE(writeFile(box + "/srv/Orvex_NEW", "the new program"));
+    ASSERT_TRUE(writeFile(box + "/srv/readme.txt", "readme"));
+    ASSERT_TRUE(writeFile(box + "/srv/notes.txt", "notes"));
+    ASSERT_TRUE(writeFile(
+        box + "/srv/Orvex.INF",
+        "[update]\nunconditional=1\n[application]\nappupdate=1\nappname=Orvex\nappcomps=Orvex_NEW\n"
+        "[files]\ncount=3\n[file1]\nurl=" +
+            box.toUtf8() +
+            "/srv/Orvex_NEW\n"
+            "[file2]\nurl=" +
+            box.toUtf8() +
+            "/srv/readme.txt\ntargetdir={APP}\\locked\n"
+            "[file3]\nurl=" +
+            box.toUtf8() + "/srv/notes.txt\ntargetdir={APP}\\inway\n"));
+    const QString cli = box + "/bin/orvex-cli";
+    ASSERT_TRUE(QFile::copy(ORVEX_CLI_PATH, cli));
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                    QFile::ExeOther;
+    const QFile::Permissions everyone = open | QFile::WriteGroup | QFile::WriteOther;
+    for (const QString &folder : {root.path(), box, box + "/app", box + "/app/locked"})
+        ASSERT_TRUE(QFile::setPermissions(folder, open));
+    for (const QString &folder : {box + "/tmp", box + "/docs"})
+        ASSERT_TRUE(QFile::setPermissions(folder, everyone));
+    ASSERT_TRUE(QFile::setPermissions(cli, open));
+    const bool asRoot = ::geteuid() == 0;
+    if (!asRoot) { // an owner may write into a folder unless its bits say no
+        ASSERT_TRUE(QFile::setPermissions(box + "/app/locked", QFile::ReadOwner | QFile::ExeOwner));
+    }
+
+    auto run = [&](const QStringList &args) {
+        QProcess p;
+        p.setWorkingDirectory(box);
+        if (asRoot)
+            p.start("runuser", QStringList{"-u", "nobody", "--", cli} + args);
+        else
+            p.start(cli, args);
+        p.waitForFinished(120000);
+        return std::make_pair(p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                              QString::fromUtf8(p.readAllStandardOutput()).replace(box, "BOX"));
+    };
+    const auto [code, out] =
+        run({"update", "run", "--url", box + "/srv/Orvex.INF", "--app-dir", box + "/app", "--temp",
+             box + "/tmp", "--docs", box + "/docs", "--no-restart"});
+    QFile::setPermissions(box + "/app/locked", open);
+    EXPECT_EQ(code, 1) << qPrintable(out);
+    QStringList failures;
+    for (const QString &line : out.split('\n')) {
+        if (line.startsWith("972\t") || line.startsWith("973\t") || line.startsWith("946\t"))
+            failures << line;
+    }
+    EXPECT_EQ(
+        failures.join('\n').toStdString(),
+        "973\t19\t7\tCannot rename file : BOX/tmp\\readme.txt to BOX/app\\locked\\readme.txt\n"
+        "946\t2\t9\tCannot download update file : BOX/srv/readme.txt\n"
+        "972\t19\t6\tCannot delete file : BOX/app\\inway\\notes.txt\n"
+        "946\t2\t9\tCannot download update file : BOX/srv/notes.txt")
+        << qPrintable(out);
+    EXPECT_TRUE(out.endsWith("restart\t0\n")) << qPrintable(out);
+    const QString log = QString::fromUtf8(readFile(box + "/docs/WUPDATE.LOG")).replace(box, "BOX");
+    EXPECT_EQ(log.toStdString(),
+              "Unable to rename file BOX/tmp\\readme.txt to BOX/app\\locked\\readme.txt\n"
+              "Unable to delete file BOX/app\\inway\\notes.txt\n");
+    EXPECT_FALSE(QFile::exists(box + "/app/locked/readme.txt"));
+    EXPECT_EQ(QDir(box + "/tmp").entryList(QDir::Files), QStringList{"Orvex_NEW"});
+
+    // A control file that cannot be read fails a check as well as a run.
+    for (const char *mode : {"check", "run"}) {
+        const auto [missing, missingOut] =
+            run({"update", QString(mode), "--url", box + "/srv/Missing.INF", "--temp", box + "/tmp",
+                 "--docs", box + "/docs"});
+        EXPECT_EQ(missing, 1) << mode << qPrintable(missingOut);
+        EXPECT_TRUE(missingOut.contains("\n925\t")) << mode << qPrintable(missingOut);
+    }
 }
 
 } // namespace

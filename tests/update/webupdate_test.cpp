@@ -144,7 +144,7 @@ TEST_F(WebUpdateTest, ControlFileApplicationEntriesAndSignature)
     EXPECT_EQ(update.reports.last().number, 927);
     EXPECT_TRUE(update.AppClose()); // still read after a wrong signature
     EXPECT_EQ(update.AppParam(), " ");
-    EXPECT_EQ(update.AppName(), path("app") + "\\.\\Orvex");
+    EXPECT_EQ(update.AppName(), path("app") + "\\Orvex");
     EXPECT_TRUE(update.SilentRestart());
 
     writeControl("[application]\nappupdate=1\nappparam=-x\n");
@@ -192,9 +192,8 @@ TEST_F(WebUpdateTest, ActionsShowMessageAndStopOnNo)
     prompts.answers = {false};
     EXPECT_EQ(update.HandleActions(), -1);
     EXPECT_FALSE(update.AppClose());
-    EXPECT_EQ(prompts.calls,
-              (QStringList{"message:first\rsecond", "html:" + path("app") + "\\.\\page.html",
-                           "yesno:Go on?"}));
+    EXPECT_EQ(prompts.calls, (QStringList{"message:first\rsecond",
+                                          "html:" + path("app") + "\\page.html", "yesno:Go on?"}));
     EXPECT_EQ(update.numbers().mid(update.numbers().size() - 3), (QList<int>{934, 935, 936}));
 }
 
@@ -275,7 +274,7 @@ TEST_F(WebUpdateTest, FileListKeepsEmptyItemsAndMandatoryOnes)
     ASSERT_EQ(update.FileList().items.size(), 1);
     EXPECT_EQ(update.FileList().items[0].Description, "B");
     EXPECT_EQ(update.find(971)->text,
-              "Processing file : a.bin[" + path("app") + "\\.\\same.bin,nv=,nd=,ns=3,nc=-1]");
+              "Processing file : a.bin[" + path("app") + "\\same.bin,nv=,nd=,ns=3,nc=-1]");
 }
 
 // --- Downloads and placement
@@ -362,8 +361,6 @@ TEST_F(WebUpdateTest, HostileFileEntriesAreRefused)
         QByteArray entry;
         const char *mustNotExist;
     } cases[] = {
-        {"target climbs out of its macro",
-         "url=" + srv("ok.txt") + "\ntargetdir={APP}\\..\\outside", "outside/ok.txt"},
         {"digest differs",
          "url=" + srv("ok.txt") + "\ntargetdir={APP}\\d\nsha256=" + QByteArray(64, '0'),
          "app/d/ok.txt"},
@@ -397,6 +394,114 @@ TEST_F(WebUpdateTest, HostileFileEntriesAreRefused)
     update.ProcessFileDetails();
     EXPECT_EQ(update.GetFileUpdates(), 0);
     EXPECT_EQ(readFile(path("app/d/ok.txt")), "content");
+}
+
+// A target folder may lie anywhere the control file names, beside its macro's folder too; the
+// names of what is put there stay inside it.
+TEST_F(WebUpdateTest, TargetFoldersMayLeaveTheirMacrosFolder)
+{
+    ASSERT_TRUE(writeFile(path("srv/ok.txt"), "content"));
+    const struct {
+        QByteArray targetDir;
+        const char *placed;
+    } cases[] = {
+        {"{APP}\\..\\Shared", "Shared/ok.txt"},
+        {"{APP}\\lib\\..\\doc", "app/doc/ok.txt"},
+        {path("abs").toUtf8(), "abs/ok.txt"},
+        {"{TMP}", "tmp/ok.txt"}, // the download folder itself
+    };
+    update.UpdateUpdate = TWebUpdate::wuuSilent;
+    for (const auto &c : cases) {
+        writeControl("[files]\ncount=1\n[file1]\nurl=" + srv("ok.txt") +
+                     "\ntargetdir=" + c.targetDir + "\n");
+        ASSERT_EQ(update.GetControlFile(), 0);
+        update.GetFileDetails();
+        update.ProcessFileDetails();
+        EXPECT_EQ(update.GetFileUpdates(), 0) << c.targetDir.constData();
+        EXPECT_EQ(readFile(path(c.placed)), "content") << c.targetDir.constData();
+        update.StopConnection();
+    }
+}
+
+// A file that cannot be put in place fails as a failed download does: reported with its log line,
+// 946, the restart cleared, and nothing left in the download folder.
+TEST_F(WebUpdateTest, FilesThatCannotBePlacedFailLikeFailedDownloads)
+{
+    ASSERT_TRUE(writeFile(path("srv/Orvex.exe_NEW"), "new program"));
+    ASSERT_TRUE(writeFile(path("srv/readme.txt"), "new readme"));
+    ASSERT_TRUE(writeFile(path("srv/ok.txt"), "ok"));
+    ASSERT_TRUE(QDir().mkpath(path("app/doc/readme.txt"))); // a folder in the way
+    // An SZDD file whose stored last character is a '/', so its name would be a folder.
+    ASSERT_TRUE(writeFile(path("srv/notes.txt"), QByteArray(3000, 'n')));
+    const QString szdd = UpdateFixtures::makeSzdd(path("srv/notes.txt"));
+    ASSERT_FALSE(szdd.isEmpty());
+    QByteArray packed = readFile(szdd);
+    ASSERT_GT(packed.size(), 10);
+    packed[9] = '/';
+    ASSERT_TRUE(writeFile(szdd, packed));
+    writeControl(
+        "[application]\nappupdate=1\nappname=Orvex\nappcomps=Orvex.exe_NEW\n[files]\ncount=4\n"
+        "[file1]\nurl=" +
+        srv("Orvex.exe_NEW") +
+        "\n"
+        "[file2]\nurl=" +
+        srv("readme.txt") +
+        "\ntargetdir={APP}\\doc\n"
+        "[file3]\nurl=" +
+        szdd.toUtf8() +
+        "\ntargetdir={APP}\\d\ncompressed=1\n"
+        "[file4]\nurl=" +
+        srv("ok.txt") + "\ntargetdir={APP}\n");
+    update.UpdateUpdate = TWebUpdate::wuuSilent;
+    ASSERT_EQ(update.GetControlFile(), 0);
+    update.GetFileDetails();
+    update.ProcessFileDetails();
+    EXPECT_EQ(update.GetFileUpdates(), -1);
+    EXPECT_FALSE(update.AppClose());
+    EXPECT_FALSE(update.GetAppNeedsRestart());
+    EXPECT_EQ(readFile(path("app/ok.txt")), "ok"); // the rest goes on
+
+    const QString inTheWay = path("app") + "\\doc\\readme.txt";
+    const QString packedName = QFileInfo(szdd).fileName();
+    const QString packedCopy = path("app") + "\\d\\" + packedName;
+    const QString refused = path("app/d/") + packedName.chopped(1) + "/";
+    QStringList failures;
+    for (const Report &r : update.reports)
+        if (r.number == 972 || r.number == 973 || r.number == 946)
+            failures << QString("%1 %2 %3 %4").arg(r.number).arg(r.status).arg(r.error).arg(r.text);
+    EXPECT_EQ(failures.join('\n').toStdString(),
+              QStringList({"972 19 6 Cannot delete file : " + inTheWay,
+                           "946 2 9 Cannot download update file : " + srv("readme.txt"),
+                           "973 19 7 Cannot rename file : " + packedCopy + " to " + refused,
+                           "946 2 9 Cannot download update file : " + szdd})
+                  .join('\n')
+                  .toStdString());
+    const QString log = QString::fromUtf8(readFile(path("docs/WUPDATE.LOG")));
+    EXPECT_TRUE(log.contains("Unable to delete file " + inTheWay + "\n")) << qPrintable(log);
+    EXPECT_TRUE(log.contains("Unable to rename file " + packedCopy + " to " + refused + "\n"))
+        << qPrintable(log);
+    EXPECT_TRUE(QFileInfo(path("app/doc/readme.txt")).isDir());
+    update.StopConnection();
+    EXPECT_EQ(QDir(path("tmp")).entryList(QDir::Files), QStringList{"Orvex.exe_NEW"});
+    EXPECT_EQ(QDir(path("app/d")).entryList(QDir::Files), QStringList());
+}
+
+// A component named like the control file replaces its downloaded copy; closing the connection
+// must not delete it then.
+TEST_F(WebUpdateTest, ComponentNamedLikeTheControlFileSurvivesTheClose)
+{
+    ASSERT_TRUE(writeFile(path("srv/parts/Orvex.INF"), "[FILES]\r\nCOUNT=0\r\n"));
+    writeControl("[application]\nappupdate=1\nappname=Orvex\nappcomps=Orvex.INF\n[files]\ncount=1\n"
+                 "[file1]\nurl=" +
+                 srv("parts/Orvex.INF") + "\n");
+    update.UpdateUpdate = TWebUpdate::wuuSilent;
+    ASSERT_EQ(update.GetControlFile(), 0);
+    update.GetFileDetails();
+    update.ProcessFileDetails();
+    EXPECT_EQ(update.GetFileUpdates(), 0);
+    EXPECT_TRUE(update.GetAppNeedsRestart());
+    update.StopConnection();
+    EXPECT_EQ(readFile(path("tmp/Orvex.INF")), "[FILES]\r\nCOUNT=0\r\n");
 }
 
 TEST_F(WebUpdateTest, CabinetAndSzddFilesAreUnpacked)
@@ -455,6 +560,53 @@ TEST_F(WebUpdateTest, OfflineAndDialling)
     update.UpdateConnect = TWebUpdate::wucNone;
     EXPECT_EQ(update.StartConnection(), 0);
     EXPECT_FALSE(update.InProgress());
+}
+
+// One reading of a control-file address for the window (ORVEX_UPDATE_URL) and orvex-cli (--url).
+TEST(WebUpdateUrls, ControlFileAddressChoosesTheTransport)
+{
+    const QString here = QDir::current().absoluteFilePath("upd/Orvex.INF");
+    const struct {
+        QString address;
+        bool accepted;
+        TWebUpdate::TWebUpdateType type;
+        QString url;
+        QString host;
+        int port;
+        QString folder;
+        QString user;
+    } cases[] = {
+        {"http://h.example/DT/Orvex.INF", true, TWebUpdate::httpUpdate,
+         "http://h.example/DT/Orvex.INF", "", 21, "", ""},
+        {"HTTPS://h.example/Orvex.INF", true, TWebUpdate::httpUpdate, "HTTPS://h.example/Orvex.INF",
+         "", 21, "", ""},
+        {"ftp://me:pw@127.0.0.1:2121/pub/upd/Orvex.INF", true, TWebUpdate::ftpUpdate, "Orvex.INF",
+         "127.0.0.1", 2121, "/pub/upd", "me"},
+        {"file:///srv/upd/Orvex.INF", true, TWebUpdate::fileUpdate, "/srv/upd/Orvex.INF", "", 21,
+         "", ""},
+        {"ftp://h.example/Orvex.INF", true, TWebUpdate::ftpUpdate, "Orvex.INF", "h.example", 21, "",
+         ""},
+        {"upd/Orvex.INF", true, TWebUpdate::fileUpdate, here, "", 21, "", ""},
+        {"gopher://h.example/Orvex.INF", false, TWebUpdate::httpUpdate,
+         "gopher://h.example/Orvex.INF", "", 21, "", ""},
+        {"ftp:///Orvex.INF", false, TWebUpdate::httpUpdate, "ftp:///Orvex.INF", "", 21, "", ""},
+    };
+    TWebUpdate cli; // one object throughout: nothing of an earlier address may stay
+    for (const auto &c : cases) {
+        EXPECT_EQ(cli.setControlFileUrl(c.address), c.accepted) << qPrintable(c.address);
+        qputenv("ORVEX_UPDATE_URL", c.address.toUtf8());
+        TWebUpdate window;
+        window.applyOrvexSettings();
+        qunsetenv("ORVEX_UPDATE_URL");
+        for (const TWebUpdate *u : {&cli, &window}) {
+            EXPECT_EQ(u->UpdateType, c.type) << qPrintable(c.address);
+            EXPECT_EQ(u->URL, c.url) << qPrintable(c.address);
+            EXPECT_EQ(u->Host, c.host) << qPrintable(c.address);
+            EXPECT_EQ(u->Port, c.port) << qPrintable(c.address);
+            EXPECT_EQ(u->FTPDirectory, c.folder) << qPrintable(c.address);
+            EXPECT_EQ(u->UserID, c.user) << qPrintable(c.address);
+        }
+    }
 }
 
 TEST(WebUpdateUrls, NamesDomainsAndProxyCredentials)
@@ -641,6 +793,41 @@ TEST(WebUpdateFtp, CheckAndDownloadFromAStartFolder)
     EXPECT_FALSE(refused.NewVersionAvailable(false));
     EXPECT_NE(refused.find(976), nullptr);
     EXPECT_EQ(refused.find(915), nullptr);
+    EXPECT_EQ(refused.numbers().mid(refused.numbers().size() - 3), (QList<int>{954, 949, 949}));
+}
+
+// A file the server does not have is reported with the server's own reply, in either mode.
+TEST(WebUpdateFtp, MissingFileReportsTheServersReply)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(writeFile(root.filePath("srv/Orvex.INF"),
+                          "[files]\ncount=1\n[file1]\nurl=missing.bin\ntargetdir=" +
+                              root.filePath("app").toUtf8() + "\n"));
+    TestServer ftp(TestServer::Ftp, {"--root", root.filePath("srv")});
+    ASSERT_TRUE(ftp.start()) << qPrintable(ftp.errorString());
+    QDir().mkpath(root.filePath("tmp"));
+    for (const bool passive : {true, false}) {
+        RecordingUpdate update;
+        update.setSystemTempPath(root.filePath("tmp"));
+        update.UpdateType = TWebUpdate::ftpUpdate;
+        update.UpdateUpdate = TWebUpdate::wuuSilent;
+        update.Host = "127.0.0.1";
+        update.Port = ftp.port();
+        update.FTPPassive = passive;
+        update.URL = "Orvex.INF";
+        ASSERT_EQ(update.StartConnection(), 0);
+        ASSERT_EQ(update.FTPConnect(), 0);
+        ASSERT_EQ(update.GetControlFile(), 0);
+        ASSERT_EQ(update.GetFileDetails(), 1);
+        ASSERT_EQ(update.ProcessFileDetails(), 0);
+        EXPECT_EQ(update.GetFileUpdates(), -1);
+        update.StopConnection();
+        const Report *error = update.find(976);
+        ASSERT_NE(error, nullptr) << passive;
+        EXPECT_EQ(error->text.toStdString(), "System error : 550 /missing.bin is not retrievable.")
+            << passive;
+        EXPECT_NE(update.find(946), nullptr) << passive;
+    }
 }
 
 } // namespace

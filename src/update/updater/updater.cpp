@@ -45,12 +45,6 @@ QString withSlash(const QString &folder)
     return folder + QLatin1Char('/');
 }
 
-bool hasParentPart(const QString &path)
-{
-    const QStringList parts = toFileSystemPath(path).split(QLatin1Char('/'));
-    return parts.contains(QStringLiteral(".."));
-}
-
 QString timeText(const QDateTime &time)
 {
     return time.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss:zzz"));
@@ -180,10 +174,11 @@ QString Updater::listTargetFolder(const QString &target, bool *refused) const
     *refused = false;
     if (target.isEmpty())
         return {};
-    const QString plain = toFileSystemPath(target);
-    // Only a macro may lead out of the program folder, and nothing may climb out of where it leads.
-    const bool absolute =
-        plain.startsWith(QLatin1Char('/')) || (plain.size() >= 2 && plain[1] == QLatin1Char(':'));
+    // A drive letter names no folder on this system.
+    if (target.size() >= 2 && target[1] == QLatin1Char(':')) {
+        *refused = true;
+        return {};
+    }
     SpecialFolders folders;
     folders.win = QStringLiteral("/");
     folders.sys = QStringLiteral("/usr/lib");
@@ -201,10 +196,8 @@ QString Updater::listTargetFolder(const QString &target, bool *refused) const
             return QStringLiteral(".");
         return convertPrefix(upperName, folders);
     });
-    if (absolute || hasParentPart(expanded) || !staysInsideMacroFolder(target, expanded, folders)) {
-        *refused = true;
-        return {};
-    }
+    // The list's author chooses the folder, as the control file's author chooses a target folder:
+    // it could name any folder outright. Only the names of the files put there are held to it.
     QString folder = toFileSystemPath(expanded);
     if (!folder.startsWith(QLatin1Char('/')))
         folder = withSlash(m_programFolder) + folder;

@@ -23,7 +23,8 @@ private:
     void expandFile(const QString &name, const QString &sourceFolder, const QString &targetFolder);
     void restartProgram(const QString &program, const QString &parameter);
 
-    // The folder a target text of a component list names, or empty when it is refused.
+    // The folder a target text of a component list names (relative ones below the program
+    // folder), or empty when it is refused: a drive letter names nothing here.
     QString listTargetFolder(const QString &target, bool *refused) const;
 
     UpdaterLog m_log;

@@ -190,8 +190,8 @@ TEST_F(DoRestartTest, CommandLineFollowsTheSettings)
          "appname={APP}\\Orvex\r\nappparam=-x\r\nappcomps=Orvex_NEW\r\n",
          true,
          false,
-         " X \"APP/./Orvex\" -x \"TMP/\" Orvex_NEW",
-         {"X", "APP/./Orvex", "-x", "TMP/", "Orvex_NEW"}},
+         " X \"APP/Orvex\" -x \"TMP/\" Orvex_NEW",
+         {"X", "APP/Orvex", "-x", "TMP/", "Orvex_NEW"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -279,20 +279,23 @@ TEST(Wusetup, CommandLineTextAsTheProgramBuildsIt)
                            "parts.INF"}));
 }
 
-TEST(Wusetup, NamesAndTargetsThatLeaveTheirFolderAreRefused)
+// A list names its target folders as the control file does, anywhere; a drive letter names
+// nothing here. The names of the components never leave their folders.
+TEST(Wusetup, NamesThatLeaveTheirFolderAreRefusedTargetsAreTheListsToChoose)
 {
     UpdaterSandbox box;
     const QString dl = box.downloadDir();
     UpdaterSandbox::writeFile(box.root() + "/escape.txt_NEW", "escaped");
     UpdaterSandbox::writeFile(dl + "/ok.txt_NEW", "ok");
     UpdaterSandbox::writeFile(dl + "/evil.INF",
-                              "[FILES]\r\nCOUNT=5\r\nFILE1=ok.txt_NEW\r\nTARGET1=..\\outside\r\n"
+                              "[FILES]\r\nCOUNT=6\r\nFILE1=ok.txt_NEW\r\nTARGET1=..\\outside\r\n"
                               "FILE2=ok.txt_NEW\r\nTARGET2=" +
                                   box.root().toUtf8() +
                                   "/abs\r\n"
-                                  "FILE3=ok.txt_NEW\r\nTARGET3={APP}\\..\\..\\up\r\n"
-                                  "FILE4=..\\escape.txt_NEW\r\nTARGET4=docs\r\n"
-                                  "FILE5=evil.INF\r\nTARGET5=docs\r\n");
+                                  "FILE3=ok.txt_NEW\r\nTARGET3={APP}\\..\\up\r\n"
+                                  "FILE4=ok.txt_NEW\r\nTARGET4=C:\\Orvex\r\n"
+                                  "FILE5=..\\escape.txt_NEW\r\nTARGET5=docs\r\n"
+                                  "FILE6=evil.INF\r\nTARGET6=docs\r\n");
     const QStringList before = filesBelow(box.root());
 
     ASSERT_EQ(box.runUpdater({QString::number(endedProcessId()), "L", "null", " ", dl,
@@ -301,27 +304,35 @@ TEST(Wusetup, NamesAndTargetsThatLeaveTheirFolderAreRefused)
               0);
 
     QStringList after = before;
-    after.append("home/Documents/WUPDATE.LOG");
+    after << "abs/ok.txt"
+          << "home/Documents/WUPDATE.LOG"
+          << "outside/ok.txt"
+          << "up/ok.txt";
     after.sort();
-    EXPECT_EQ(filesBelow(box.root()), after) << "nothing is written but the log";
+    EXPECT_EQ(filesBelow(box.root()), after);
+    EXPECT_EQ(UpdaterSandbox::readFile(box.root() + "/up/ok.txt"), "ok");
     const QStringList log = box.logLines().mid(3);
+    const QString source = dl + "/ok.txt_NEW to ";
     const QStringList expected = {
         "T : [000] Upd refused component name ../escape.txt_NEW",
         "T : [000] Upd refused component name " + box.root() + "/escape.txt_NEW",
         "T : [000] Upd refused component name sub/../../escape.txt_NEW",
         "T : [000] Upd inf file: " + dl + "/evil.INF",
         "T : [000] upd inf 1 : ok.txt_NEW ..\\outside",
-        "T : [000] Upd refused inf target ..\\outside",
+        "T : [000] Upd copying file : " + source + box.root() + "/outside/ok.txt",
         "T : [000] upd inf 2 : ok.txt_NEW " + box.root() + "/abs",
-        "T : [000] Upd refused inf target " + box.root() + "/abs",
-        "T : [000] upd inf 3 : ok.txt_NEW {APP}\\..\\..\\up",
-        "T : [000] Upd refused inf target {APP}\\..\\..\\up",
-        "T : [000] upd inf 4 : ..\\escape.txt_NEW docs",
+        "T : [000] Upd copying file : " + source + box.root() + "/abs/ok.txt",
+        "T : [000] upd inf 3 : ok.txt_NEW {APP}\\..\\up",
+        "T : [000] Upd copying file : " + source + box.root() + "/up/ok.txt",
+        "T : [000] upd inf 4 : ok.txt_NEW C:\\Orvex",
+        "T : [000] Upd refused inf target C:\\Orvex",
+        "T : [000] upd inf 5 : ..\\escape.txt_NEW docs",
         "T : [000] Upd refused component name ..\\escape.txt_NEW",
-        "T : [000] upd inf 5 : evil.INF docs",
+        "T : [000] upd inf 6 : evil.INF docs",
         "T : [000] Upd inf file: " + dl + "/evil.INF",
     };
-    EXPECT_EQ(log.mid(0, expected.size()), expected);
+    EXPECT_EQ(log.mid(0, expected.size()).join('\n').toStdString(),
+              expected.join('\n').toStdString());
 }
 
 } // namespace
