@@ -5,8 +5,8 @@
 #include "clidevice.h"
 #include "configimport.h"
 #include "devicecatalogue.h"
-#include "orvexerror.h"
 #include "generateoptions.h"
+#include "orvexerror.h"
 #include "textfile.h"
 
 #include <QFile>
@@ -31,7 +31,7 @@ QStringList catalogueEntries()
 {
     DeviceCatalogue catalogue;
     try {
-        LoadDeviceCatalogue(catalogue);
+        LoadDeviceCatalogue(catalogue, DeviceCataloguePath, cliDataFolder());
     } catch (const OrvexError &) {
         // Without a catalogue the name is used as the text spells it.
     }
