@@ -78,6 +78,19 @@ std::optional<QStringList> optionalLines(const std::optional<QByteArray> &text)
     return textLines(*text);
 }
 
+// While a transfer waits for its server the windows keep working, so a cancel also stops a
+// server that accepts and never answers.
+std::function<bool()> whileWaiting(TWebUpdate &update)
+{
+    return [&update] {
+        if (update.prompts())
+            update.prompts()->processEvents();
+        bool cancel = update.Cancelled();
+        update.CheckProgressCancel(cancel);
+        return !cancel;
+    };
+}
+
 } // namespace
 
 TWebUpdate::TWebUpdate(QObject *parent) : QObject(parent)
@@ -356,6 +369,7 @@ int TWebUpdate::FTPConnect()
     options.ftpPassive = FTPPassive;
     options.connectTimeoutMs = TimeOut;
     options.receiveTimeoutMs = ReceiveTimeOut;
+    options.waiting = whileWaiting(*this);
     class Discard : public DownloadSink {
     public:
         bool write(const char *, qsizetype) override { return true; }
@@ -512,6 +526,7 @@ bool TWebUpdate::downloadTo(const QString &url, const QString &target, bool)
     }
 
     const QString fileName = QFileInfo(fs(target)).fileName();
+    options.waiting = whileWaiting(*this);
     for (;;) {
         if (!ftp) {
             options.user = UserID;
@@ -1033,6 +1048,7 @@ void TWebUpdate::postUpdateInfo()
     options.connectTimeoutMs = TimeOut;
     options.receiveTimeoutMs = ReceiveTimeOut;
     options.postBody = PostUpdateInfo.Data;
+    options.waiting = whileWaiting(*this);
     MemorySink reply;
     const FetchResult result =
         fetchUrl(QStringLiteral("http://") + PostUpdateInfo.Server
