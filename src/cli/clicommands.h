@@ -11,6 +11,10 @@ struct UsageError {
     QString message;
 };
 
+// The folder that holds the device library (--data), absolute; empty: the working directory.
+// Command-line files are never looked for there: they stay relative to the working directory.
+const QString &cliDataFolder();
+
 // Output helpers: UTF-8, each line ended by a line feed.
 void printOut(const QString &line);
 void printErr(const QString &line);

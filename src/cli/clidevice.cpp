@@ -3,7 +3,7 @@
 #include "clicommands.h"
 #include "orvexerror.h"
 
-CliDevice::CliDevice()
+CliDevice::CliDevice() : document(cliDataFolder())
 {
     document.setLexerLibrary(&library);
 }

@@ -31,7 +31,7 @@ int runDevices(const QStringList &args)
         throw UsageError{QStringLiteral("devices takes no arguments")};
     DeviceCatalogue catalogue;
     try {
-        LoadDeviceCatalogue(catalogue);
+        LoadDeviceCatalogue(catalogue, DeviceCataloguePath, cliDataFolder());
     } catch (const OrvexError &e) {
         printErr(e.message());
         return ExitFailure;

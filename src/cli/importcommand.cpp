@@ -31,7 +31,7 @@ QStringList catalogueEntries()
 {
     DeviceCatalogue catalogue;
     try {
-        LoadDeviceCatalogue(catalogue);
+        LoadDeviceCatalogue(catalogue, DeviceCataloguePath, cliDataFolder());
     } catch (const OrvexError &) {
         // Without a catalogue the name is used as the text spells it.
     }

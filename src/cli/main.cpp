@@ -4,12 +4,14 @@
 #include "clicommands.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 #include <iterator>
 
 namespace {
+
+QString dataFolder;
 
 const CliCommand commands[] = {
     {"devices", "devices                     print the MCU box's entries", runDevices},
@@ -39,10 +41,13 @@ const CliCommand commands[] = {
 
 QString usageText()
 {
-    QString text = QStringLiteral("Usage: orvex-cli [--data DIR] COMMAND [ARGS]\n\n"
-                                  "  --data DIR                  work in DIR (where PIC\\DEVICES.txt is)\n"
-                                  "  --version                   print the version and exit\n\n"
-                                  "Commands:\n");
+    QString text =
+        QStringLiteral("Usage: orvex-cli [--data DIR] COMMAND [ARGS]\n\n"
+                       "  --data DIR                  read the device library from DIR (where\n"
+                       "                              PIC\\DEVICES.txt is); FILE arguments stay\n"
+                       "                              relative to the current folder\n"
+                       "  --version                   print the version and exit\n\n"
+                       "Commands:\n");
     for (const CliCommand &c : commands)
         text += QStringLiteral("  ") + QLatin1String(c.usage) + QLatin1Char('\n');
     return text;
@@ -57,6 +62,11 @@ int usage(const QString &message)
 }
 
 } // namespace
+
+const QString &cliDataFolder()
+{
+    return dataFolder;
+}
 
 void printOut(const QString &line)
 {
@@ -87,10 +97,12 @@ int main(int argc, char *argv[])
     if (!args.isEmpty() && args.first() == QStringLiteral("--data")) {
         if (args.size() < 2)
             return usage(QStringLiteral("--data needs a folder"));
-        if (!QDir::setCurrent(args[1])) {
-            printErr(QStringLiteral("Cannot change to folder \"%1\".").arg(args[1]));
+        const QFileInfo folder(args[1]);
+        if (!folder.isDir()) {
+            printErr(QStringLiteral("No folder \"%1\".").arg(args[1]));
             return ExitFailure;
         }
+        dataFolder = folder.absoluteFilePath();
         args = args.mid(2);
     }
     if (args.isEmpty())

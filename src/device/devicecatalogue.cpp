@@ -17,9 +17,9 @@ void stripCatalogueEntries(QStringList &entries)
     }
 }
 
-void LoadDeviceCatalogue(DeviceCatalogue &catalogue, const QString &path)
+void LoadDeviceCatalogue(DeviceCatalogue &catalogue, const QString &path, const QString &dataFolder)
 {
-    QStringList lines = TextFile::readLines(path);
+    QStringList lines = TextFile::readLines(path, dataFolder);
     if (!lines.isEmpty())
         catalogue.text = lines.first();
     stripCatalogueEntries(lines);

@@ -14,8 +14,9 @@ inline const QString DeviceCataloguePath = QStringLiteral("PIC\\DEVICES.txt");
 // Fills the catalogue from the device list file: every line becomes an entry, the box displays the
 // first line as read, then the "PIC17" entries are dropped and the "PIC" prefix is cut (keeping at
 // most 20 characters). Throws OrvexError when the file cannot be opened, leaving `catalogue` as it
-// was.
-void LoadDeviceCatalogue(DeviceCatalogue &catalogue, const QString &path = DeviceCataloguePath);
+// was. A relative path is read from `dataFolder` (the working directory when empty).
+void LoadDeviceCatalogue(DeviceCatalogue &catalogue, const QString &path = DeviceCataloguePath,
+                         const QString &dataFolder = QString());
 
 // The walk of LoadDeviceCatalogue over the entries alone.
 void stripCatalogueEntries(QStringList &entries);

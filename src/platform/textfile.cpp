@@ -69,9 +69,9 @@ QByteArray readBytes(const QString &path, const QString &folder)
     return file.readAll();
 }
 
-QStringList readLines(const QString &path)
+QStringList readLines(const QString &path, const QString &folder)
 {
-    return splitLines(decode(readBytes(path)));
+    return splitLines(decode(readBytes(path, folder)));
 }
 
 } // namespace TextFile

@@ -21,6 +21,6 @@ QStringList splitLines(QStringView text);
 QByteArray readBytes(const QString &path, const QString &folder = QString());
 
 // readBytes + decode + splitLines.
-QStringList readLines(const QString &path);
+QStringList readLines(const QString &path, const QString &folder = QString());
 
 } // namespace TextFile

@@ -16,6 +16,9 @@ struct CurlDeleter {
 struct SlistDeleter {
     void operator()(curl_slist *list) const { curl_slist_free_all(list); }
 };
+struct MultiDeleter {
+    void operator()(CURLM *multi) const { curl_multi_cleanup(multi); }
+};
 
 // After the announced length has arrived, a server that keeps the connection open despite
 // "Connection: close" is given this long to show that nothing more follows.
@@ -220,6 +223,57 @@ FetchError errorFor(CURLcode code)
     }
 }
 
+bool cancelRequested(const FetchOptions &options, QElapsedTimer &sinceWaiting)
+{
+    if (options.cancelFlag && options.cancelFlag->load())
+        return true;
+    if (!options.waiting || sinceWaiting.elapsed() < fetchWaitSliceMs)
+        return false;
+    sinceWaiting.restart();
+    return !options.waiting();
+}
+
+// The transfer in short waits: libcurl's own progress callback can be a second apart while a
+// server sends nothing, which is too slow for a cancel from a window.
+CURLcode perform(CURL *h, Transfer &t)
+{
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), h) != CURLM_OK)
+        return CURLE_OUT_OF_MEMORY;
+    QElapsedTimer sinceWaiting;
+    sinceWaiting.start();
+    CURLcode code = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        const CURLMcode step = curl_multi_perform(multi.get(), &running);
+        if (step != CURLM_OK) {
+            code = step == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_FAILED_INIT;
+            break;
+        }
+        bool done = false;
+        int queued = 0;
+        while (const CURLMsg *message = curl_multi_info_read(multi.get(), &queued)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == h) {
+                code = message->data.result;
+                done = true;
+            }
+        }
+        if (done || running == 0)
+            break;
+        if (cancelRequested(*t.options, sinceWaiting)) {
+            t.cancelled = true;
+            code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (curl_multi_poll(multi.get(), nullptr, 0, fetchWaitSliceMs, nullptr) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi.get(), h);
+    return code;
+}
+
 struct Attempt {
     CURLcode code = CURLE_OK;
     QString curlText;
@@ -341,7 +395,7 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
         }
 
         Attempt attempt;
-        attempt.code = curl_easy_perform(h);
+        attempt.code = perform(h, t);
         attempt.curlText =
             QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(attempt.code));
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &attempt.status);

@@ -57,6 +57,10 @@ struct FetchOptions {
     std::function<bool(qint64 received, qint64 total)> progress;
     // Read while waiting for data too, so a cancel takes effect on a silent server.
     const std::atomic_bool *cancelFlag = nullptr;
+    // Called every fetchWaitSliceMs for as long as the transfer lasts, also while the server
+    // sends nothing, so a window can handle its events and stop a hung request. Returning false
+    // cancels.
+    std::function<bool()> waiting;
 };
 
 struct FetchResult {
@@ -74,3 +78,5 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
 
 // The blocks the progress callback sees.
 constexpr qsizetype fetchBlockSize = 4096;
+// How often FetchOptions::waiting and the cancel flag are looked at.
+constexpr int fetchWaitSliceMs = 50;

@@ -89,6 +89,19 @@ std::optional<std::pair<quint64, quint64>> fileIdentity(const QString &path)
     return std::make_pair(quint64(info.st_dev), quint64(info.st_ino));
 }
 
+// While a transfer waits for its server the windows keep working, so a cancel also stops a
+// server that accepts and never answers.
+std::function<bool()> whileWaiting(TWebUpdate &update)
+{
+    return [&update] {
+        if (update.prompts())
+            update.prompts()->processEvents();
+        bool cancel = update.Cancelled();
+        update.CheckProgressCancel(cancel);
+        return !cancel;
+    };
+}
+
 } // namespace
 
 TWebUpdate::TWebUpdate(QObject *parent) : QObject(parent)
@@ -409,6 +422,7 @@ int TWebUpdate::FTPConnect()
     options.ftpPassive = FTPPassive;
     options.connectTimeoutMs = TimeOut;
     options.receiveTimeoutMs = ReceiveTimeOut;
+    options.waiting = whileWaiting(*this);
     class Discard : public DownloadSink {
     public:
         bool write(const char *, qsizetype) override { return true; }
@@ -568,6 +582,7 @@ bool TWebUpdate::downloadTo(const QString &url, const QString &target, bool)
     }
 
     const QString fileName = QFileInfo(fs(target)).fileName();
+    options.waiting = whileWaiting(*this);
     for (;;) {
         if (!ftp) {
             options.user = UserID;
@@ -1104,6 +1119,7 @@ void TWebUpdate::postUpdateInfo()
     options.connectTimeoutMs = TimeOut;
     options.receiveTimeoutMs = ReceiveTimeOut;
     options.postBody = PostUpdateInfo.Data;
+    options.waiting = whileWaiting(*this);
     MemorySink reply;
     const FetchResult result =
         fetchUrl(QStringLiteral("http://") + PostUpdateInfo.Server

@@ -1,8 +1,10 @@
 #include "scrambler.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using TestSupport::runCli;
@@ -74,6 +76,56 @@ TEST(Cli, UsageErrorsExitTwo)
     const auto help = runCli({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("Usage: orvex-cli"));
+}
+
+// --data names where the device library is; every FILE on the command line is still the caller's,
+// so none of these names exists in the data folder.
+TEST(Cli, FileArgumentsAreRelativeToTheCallersFolder)
+{
+    TestSupport::DataDir data;
+    data.writeCatalogue("PIC10F200\r\n");
+    data.addFixtureTree(QStringLiteral("10F200"), QStringLiteral("../generate/trees/p10f200"));
+    QTemporaryDir here;
+    ASSERT_TRUE(here.isValid());
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(here.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const QByteArray plainTree = "CONFIG\n\tWDTE\n\t\tOFF\n";
+    write("in.asm", "#include <p10f200.inc>\n CONFIG WDTE = OFF\n");
+    write("plain.txt", plainTree);
+    write("s.cfgtree", Scrambler::transform(plainTree));
+    write("Orvex.INF", "[update]\nnewversion=1.0.0.0\n");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVEX_CLI_PATH), here.filePath("prog")));
+    QDir(here.path()).mkdir("tmp");
+
+    const struct Case {
+        QStringList args; // after --data DIR
+        QString outLine;  // a line stdout must hold
+        QString written;  // a file the command must leave in the caller's folder
+    } cases[] = {
+        {{"import", "in.asm"}, "  CONFIG  WDTE = OFF ", {}},
+        {{"lex", "--device", "10F200", "--count", "in.asm"}, {}, {}},
+        {{"scramble", "plain.txt", "out.cfgtree"}, {}, "out.cfgtree"},
+        {{"unscramble", "s.cfgtree", "back.txt"}, {}, "back.txt"},
+        {{"version", "prog"}, "Fixed file version: ", {}},
+        {{"update", "check", "--url", "Orvex.INF", "--temp", "tmp"}, "926\t", {}},
+    };
+    for (const Case &c : cases) {
+        const std::string what = c.args.join(' ').toStdString();
+        const auto r = runCli(QStringList{"--data", data.path()} + c.args, here.path());
+        EXPECT_EQ(r.exitCode, 0) << what << ": " << r.err.toStdString();
+        if (!c.outLine.isEmpty()) {
+            EXPECT_TRUE(r.out.startsWith(c.outLine) || r.out.contains('\n' + c.outLine))
+                << what << ": " << r.out.toStdString();
+        }
+        if (!c.written.isEmpty()) {
+            EXPECT_TRUE(QFile::exists(here.filePath(c.written))) << what;
+            EXPECT_FALSE(QFile::exists(data.path() + u'/' + c.written)) << what;
+        }
+    }
+    EXPECT_EQ(runCli({"--data", here.filePath("none"), "devices"}).exitCode, 1);
 }
 
 TEST(CliScramble, UnscrambleRestoresTheFixture)

@@ -41,6 +41,12 @@ public:
         document.clear();
         m_cursor = QTextCursor(&document);
         m_base = m_cursor.charFormat();
+        // Rich text starts upright and regular whatever font the box shows plain text in (the
+        // wizard's is bold), so the text's own \b decides alone.
+        m_base.setFontWeight(QFont::Normal);
+        m_base.setFontItalic(false);
+        m_base.setFontUnderline(false);
+        m_base.setFontStrikeOut(false);
         m_state.format = m_base;
     }
 

@@ -7,6 +7,7 @@
 #include "wuwiz.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
@@ -109,7 +110,11 @@ void TWebUpdateWizard::Execute(bool InitPath)
     update->OnFileProgress = [w](const QString &file, qint64 pos, qint64 size) {
         w->FileProgressChanged(file, pos, size);
     };
-    update->OnProgressCancel = [w](bool &cancel) { cancel = w->FCancelled; };
+    // Asked while a transfer waits for its server too: Close and Esc must get through then.
+    update->OnProgressCancel = [w](bool &cancel) {
+        QApplication::processEvents();
+        cancel = w->FCancelled;
+    };
     window->FCancelled = false;
     window->FWebUpdate = update;
 

@@ -1,9 +1,12 @@
 // The rich-text reader: what a reader sees of texts as word processors write them.
 #include "rtftext.h"
+#include "updatetext.h"
+#include "wuwiz.h"
 
 #include <QApplication>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 void PrintTo(const QString &s, std::ostream *os)
@@ -92,6 +95,27 @@ TEST(RtfText, KeepsBoldItalicSizeColourAndAlignment)
     EXPECT_EQ(bold, QStringList{"bold"});
     EXPECT_EQ(italic, QStringList{"italic"});
     EXPECT_EQ(blue, QStringList{"blue"});
+}
+
+// The wizard shows its texts in its own bold font; rich text is bold only where it says so.
+TEST(RtfText, WeightFollowsTheTextNotTheWizardsBoldFont)
+{
+    TWUWIZ wizard;
+    QTextEdit *box = wizard.WhatsNewRichEdit;
+    ASSERT_TRUE(box->font().bold());
+    showUpdateText(box, "{\\rtf1 regular {\\b bold} again \\b on\\plain  reset}", true);
+    QStringList bold, regular;
+    const QTextDocument *document = box->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            // As the layout draws it: the fragment's font over the box's.
+            const QFont shown = f.charFormat().font().resolve(document->defaultFont());
+            (shown.bold() ? bold : regular) << f.text();
+        }
+    }
+    EXPECT_EQ(bold, (QStringList{"bold", "on"}));
+    EXPECT_EQ(regular, (QStringList{"regular ", " again ", " reset"}));
 }
 
 TEST(RtfText, DeepNestingIsReadWithoutExhaustingMemory)

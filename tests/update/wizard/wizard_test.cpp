@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -514,6 +516,74 @@ TEST_F(WizardTest, CancelStopsASlowDownloadAndClosesTheWizard)
     EXPECT_EQ(QDir(app()).entryList(QDir::Files), QStringList());
     // Nothing half-downloaded is left behind.
     EXPECT_EQ(QDir(tmp()).entryList(QDir::Files), QStringList());
+}
+
+// A server that accepts the control-file request and never answers: closing the wizard must end
+// the request at once, not when the transfer gives up a minute later.
+TEST_F(WizardTest, CloseAndEscEndARequestTheServerNeverAnswers)
+{
+    const struct Case {
+        const char *name;
+        TWebUpdate::TWebUpdateType type;
+        bool escape; // else the window's Close
+    } cases[] = {
+        {"http, Esc", TWebUpdate::httpUpdate, true},
+        {"http, Close", TWebUpdate::httpUpdate, false},
+        {"ftp, Esc", TWebUpdate::ftpUpdate, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTcpServer silent;
+        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> requests;
+        QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket *s = silent.nextPendingConnection())
+                requests << s;
+        });
+        TWebUpdate hung;
+        hung.UpdateType = c.type;
+        hung.URL = QStringLiteral("http://127.0.0.1:%1/Orvex.INF").arg(silent.serverPort());
+        if (c.type == TWebUpdate::ftpUpdate) {
+            hung.Host = QStringLiteral("127.0.0.1");
+            hung.Port = silent.serverPort();
+            hung.URL = QStringLiteral("Orvex.INF");
+        }
+        wizard.WebUpdate = &hung;
+
+        QTimer user;
+        bool pressed = false;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            TWUWIZ *w = wizard.window();
+            if (pressed || !w || !w->isVisible() || requests.isEmpty())
+                return;
+            pressed = true;
+            if (c.escape)
+                QTest::keyClick(w, Qt::Key_Escape);
+            else
+                w->close();
+        });
+        user.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        wizard.Execute(false);
+        const qint64 elapsed = clock.elapsed();
+        wizard.WebUpdate = &update;
+
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(wizard.window(), nullptr);
+        // The transfer would give up by itself after 60 s.
+        EXPECT_LT(elapsed, 5000);
+        ASSERT_FALSE(requests.isEmpty());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return std::all_of(requests.begin(), requests.end(), [](const QTcpSocket *s) {
+                    return s->state() == QAbstractSocket::UnconnectedState;
+                });
+            },
+            2000))
+            << "a request is still open";
+        qDeleteAll(requests);
+    }
 }
 
 TEST_F(WizardTest, ExecuteNeedsAComponentAndRestoresTheHandlers)
