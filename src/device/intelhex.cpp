@@ -125,6 +125,7 @@ IntelHex IntelHex::read(QByteArrayView data)
     QList<Block> fileOrder;
     quint32 base = 0;
     bool ended = false;
+    bool sawRecord = false;
     int line = 0;
     qsizetype pos = 0;
     while (pos < data.size() && !ended) {
@@ -138,6 +139,7 @@ IntelHex IntelHex::read(QByteArrayView data)
             continue;
         if (text.front() != ':')
             fail(line, QStringLiteral("not a record (no ':' at its start)"));
+        sawRecord = true;
         const QByteArray record = recordBytes(text.sliced(1), line);
         const quint8 count = static_cast<quint8>(record[0]);
         const quint32 offset = (quint32(quint8(record[1])) << 8) | quint8(record[2]);
@@ -192,6 +194,8 @@ IntelHex IntelHex::read(QByteArrayView data)
             fail(line, QStringLiteral("unknown record type %1").arg(hex2(type)));
         }
     }
+    if (!ended && !sawRecord)
+        throw OrvexError(QStringLiteral("HEX file: no records"));
     if (!ended)
         throw OrvexError(
             QStringLiteral("HEX file line %1: the file ends without its end record (cut short?)")
