@@ -86,6 +86,19 @@ public:
 
     void match(const ConfigTextValue &v)
     {
+        if (v.hasRegisterAddress && !m_reportedRegisterLines.contains(v.registerLine)) {
+            m_reportedRegisterLines.insert(v.registerLine);
+            result.unmatched.append(
+                {v.registerLine,
+                 QLatin1String("0x") + QString::number(v.registerAddress, 16).toUpper(),
+                 ConfigTextProblem::RawNumber,
+                 QStringLiteral("a number where a register name was expected")});
+        }
+        if (v.oldStyle && v.isNumber) {
+            unmatched(v, ConfigTextProblem::RawNumber,
+                      QStringLiteral("a number where a symbol was expected"));
+            return;
+        }
         if (v.oldStyle)
             noteWrittenWord(v);
         TreeNode *option = v.oldStyle ? matchSymbol(v) : matchAssignment(v);

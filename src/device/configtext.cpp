@@ -1,11 +1,13 @@
 #include "configtext.h"
 
+#include "assemblernumber.h"
 #include "textfile.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -23,8 +25,9 @@ bool isIdentifier(QStringView text)
     });
 }
 
-// Assembler numbers: 123, .123, 0x7F, 7Fh, H'7F', B'0101', D'12', O'17', A'c'.
-bool isNumber(QStringView text)
+// Written as a number (123, .123, 0x7F, 7Fh, H'7F', B'0101', D'12', O'17', A'c'), whether or not
+// its digits are good.
+bool looksLikeNumber(QStringView text)
 {
     if (text.isEmpty())
         return false;
@@ -102,6 +105,27 @@ QString withoutParentheses(QString operand)
     return operand.trimmed();
 }
 
+// A C integer constant: 0x1F, 0b101, 017, 31, with an optional u or l suffix.
+std::optional<quint32> cNumber(QStringView text)
+{
+    while (!text.isEmpty() && QStringView(u"uUlL").contains(text.back()))
+        text.chop(1);
+    if (text.isEmpty() || !text.front().isDigit())
+        return std::nullopt;
+    const auto quoted = [](char16_t radix, QStringView digits) {
+        return parseAssemblerNumber(QString(QChar(radix)) + u'\'' + digits.toString() + u'\'');
+    };
+    if (text.size() > 1 && text[0] == u'0') {
+        const QChar second = text[1].toLower();
+        if (second == u'x')
+            return quoted(u'H', text.sliced(2));
+        if (second == u'b')
+            return quoted(u'B', text.sliced(2));
+        return quoted(u'O', text.sliced(1));
+    }
+    return quoted(u'D', text);
+}
+
 QStringList operandsOf(const QString &expression)
 {
     QStringList operands;
@@ -125,10 +149,13 @@ public:
         findVariables(statements);
         for (const Statement &s : std::as_const(statements)) {
             readDeviceMention(s);
+            readRadix(s);
             if (s.keyword == QLatin1String("CONFIG"))
                 readNewStyle(s);
             else if (s.keyword == QLatin1String("__CONFIG"))
                 readOldStyle(s);
+            else if (s.keyword.startsWith(QLatin1Char('#')))
+                readPragma(s);
             else
                 readVariableAssignment(s);
         }
@@ -204,6 +231,21 @@ private:
             result.devices.append({s.line, s.raw.trimmed(), name});
     }
 
+    // Bare digits after "LIST r=dec" or "RADIX dec" are decimal, as the assembler reads them.
+    void readRadix(const Statement &s)
+    {
+        if (s.keyword == QLatin1String("RADIX") && !s.rest.isEmpty()) {
+            m_radix = assemblerRadix(s.rest);
+        } else if (s.keyword == QLatin1String("LIST")) {
+            for (const QString &option : s.rest.split(QLatin1Char(','))) {
+                const qsizetype eq = option.indexOf(QLatin1Char('='));
+                if (eq > 0 &&
+                    option.left(eq).trimmed().compare(QLatin1String("r"), Qt::CaseInsensitive) == 0)
+                    m_radix = assemblerRadix(QStringView(option).sliced(eq + 1));
+            }
+        }
+    }
+
     void readNewStyle(const Statement &s)
     {
         if (s.rest.isEmpty()) {
@@ -211,33 +253,76 @@ private:
                       QStringLiteral("CONFIG names no setting"));
             return;
         }
-        for (const QString &part : s.rest.split(QLatin1Char(','))) {
+        readAssignments(s.line, s.rest, false);
+    }
+
+    // "#pragma config FOSC = HS, WDTE = OFF" in C sources: the same settings as CONFIG.
+    void readPragma(const Statement &s)
+    {
+        static const QRegularExpression pragma(
+            QStringLiteral("^#\\s*pragma\\s+config(?:\\s+(.*))?$"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression cComment(QStringLiteral("//.*$|/\\*.*?(\\*/|$)"));
+        QString code = s.raw.trimmed();
+        code.remove(cComment);
+        const QRegularExpressionMatch m = pragma.match(code.trimmed());
+        if (!m.hasMatch())
+            return;
+        const QString items = m.captured(1).trimmed();
+        if (items.isEmpty()) {
+            unmatched(s.line, code.trimmed(), ConfigTextProblem::Malformed,
+                      QStringLiteral("#pragma config names no setting"));
+            return;
+        }
+        readAssignments(s.line, items, true);
+    }
+
+    void readAssignments(int line, const QString &items, bool cValues)
+    {
+        for (const QString &part : items.split(QLatin1Char(','))) {
             const QString item = part.trimmed();
             const qsizetype eq = item.indexOf(QLatin1Char('='));
             const QString name = eq < 0 ? QString() : item.left(eq).trimmed();
             const QString value = eq < 0 ? QString() : item.mid(eq + 1).trimmed();
             if (name.isEmpty() || value.isEmpty()) {
-                unmatched(s.line, item, ConfigTextProblem::Malformed,
+                unmatched(line, item, ConfigTextProblem::Malformed,
                           QStringLiteral("not a NAME = VALUE setting"));
                 continue;
             }
             ConfigTextValue v;
-            v.line = s.line;
+            v.line = line;
             v.text = item;
             v.name = name;
             v.value = value;
+            if (cValues) {
+                if (const std::optional<quint32> n = cNumber(value)) {
+                    v.isNumber = true;
+                    v.number = *n;
+                }
+            }
             result.values.append(v);
         }
     }
 
-    // One operand of a __CONFIG expression or of a cfg assignment. A symbol is returned for the
-    // caller to place; numbers and anything else are reported here.
+    // One operand of a __CONFIG expression or of a cfg assignment. A symbol or a number is
+    // returned for the caller to place; anything else is reported here.
     bool readOperand(int line, const QString &operand, ConfigTextValue &out)
     {
-        if (isNumber(operand)) {
-            unmatched(line, operand, ConfigTextProblem::RawNumber,
-                      QStringLiteral("a number where a symbol was expected"));
-            return false;
+        if (looksLikeNumber(operand)) {
+            const std::optional<quint32> number = parseAssemblerNumber(operand, m_radix);
+            if (!number) {
+                unmatched(line, operand, ConfigTextProblem::Malformed,
+                          QStringLiteral("not a number the assembler reads"));
+                return false;
+            }
+            out = {};
+            out.line = line;
+            out.text = operand;
+            out.oldStyle = true;
+            out.value = operand;
+            out.isNumber = true;
+            out.number = *number;
+            return true;
         }
         if (!isIdentifier(operand)) {
             unmatched(line, operand, ConfigTextProblem::Malformed,
@@ -261,37 +346,41 @@ private:
             return;
         }
         QString registerName;
+        std::optional<quint32> registerAddress;
         QString expression = s.rest;
         const qsizetype comma = s.rest.indexOf(QLatin1Char(','));
         if (comma >= 0) {
-            const QString address = s.rest.left(comma).trimmed();
+            const QString address = withoutParentheses(s.rest.left(comma));
             expression = s.rest.mid(comma + 1);
             if (isIdentifier(address)) {
                 registerName = address;
-            } else if (isNumber(address)) {
-                unmatched(s.line, address, ConfigTextProblem::RawNumber,
-                          QStringLiteral("a number where a register name was expected"));
+            } else if (looksLikeNumber(address)) {
+                registerAddress = parseAssemblerNumber(address, m_radix);
+                if (!registerAddress)
+                    unmatched(s.line, address, ConfigTextProblem::Malformed,
+                              QStringLiteral("not a number the assembler reads"));
             } else {
                 unmatched(s.line, address, ConfigTextProblem::Malformed,
                           QStringLiteral("not a register name"));
             }
         }
+        const auto place = [&](ConfigTextValue &v) {
+            v.registerName = registerName;
+            v.registerLine = s.line;
+            v.hasRegisterAddress = registerAddress.has_value();
+            v.registerAddress = registerAddress.value_or(0);
+            result.values.append(v);
+        };
         for (const QString &operand : operandsOf(expression)) {
             const QString key = operand.toUpper();
             if (m_variables.contains(key)) {
-                for (ConfigTextValue v : m_pending.take(key)) {
-                    v.registerName = registerName;
-                    v.registerLine = s.line;
-                    result.values.append(v);
-                }
+                for (ConfigTextValue v : m_pending.take(key))
+                    place(v);
                 continue;
             }
             ConfigTextValue v;
-            if (readOperand(s.line, operand, v)) {
-                v.registerName = registerName;
-                v.registerLine = s.line;
-                result.values.append(v);
-            }
+            if (readOperand(s.line, operand, v))
+                place(v);
         }
     }
 
@@ -309,6 +398,7 @@ private:
         }
     }
 
+    int m_radix = 16;
     QSet<QString> m_variables;
     QHash<QString, QList<ConfigTextValue>> m_pending; // symbols a cfg variable holds, not yet used
 };

@@ -4,8 +4,9 @@
 #include <QString>
 #include <QStringView>
 
-// Configuration text as people write it, read without knowing the device: the CONFIG assignments,
-// the __CONFIG symbols (also those gathered in cfg variables) and the places that name a device.
+// Configuration text as people write it, read without knowing the device: the CONFIG assignments
+// and #pragma config lines of C sources, the __CONFIG symbols and numbers (also those gathered in
+// cfg variables) and the places that name a device.
 // Matching against a device's tree is done by matchConfigText (configimport.h).
 
 // Why an item of the text was not taken.
@@ -28,15 +29,24 @@ struct UnmatchedItem {
     QString reason; // for the user
 };
 
-// One value as written: a new-style NAME = VALUE or an old-style symbol.
+// One value as written: a new-style NAME = VALUE or an old-style symbol or number.
 struct ConfigTextValue {
     int line = 0;
     QString text;
     bool oldStyle = false;
     QString name;         // new style: the setting name as written
-    QString value;        // new style: the value; old style: the symbol
+    QString value;        // new style: the value; old style: the symbol or number as written
     QString registerName; // old style: the register the directive names ("_CONFIG1H"), or empty
     int registerLine = 0;
+    // Old style: the operand is a number (in the radix LIST r= or RADIX set before it), bits of
+    // the word it is ANDed into. #pragma config: the value is a C integer; NAME may then be a
+    // setting ("WDTPS = 32768") or a whole word ("CONFIG1L = 0x20"), which only the device tells.
+    bool isNumber = false;
+    quint32 number = 0;
+    // Old style: the directive gives the word's address ("__CONFIG H'2007', ...") instead of a
+    // name.
+    bool hasRegisterAddress = false;
+    quint32 registerAddress = 0;
 };
 
 struct DeviceMention {
