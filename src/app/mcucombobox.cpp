@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 McuComboBox::McuComboBox(QWidget *parent) : QComboBox(parent)
 {
@@ -61,6 +62,15 @@ void McuComboBox::highlightText()
     view()->scrollTo(index);
 }
 
+void McuComboBox::takeHighlighted()
+{
+    const QModelIndex index = view()->currentIndex();
+    if (!view()->isVisible() || !index.isValid())
+        return;
+    lineEdit()->setText(index.data().toString());
+    lineEdit()->selectAll();
+}
+
 // The open list holds the keyboard; what the user types still belongs to the text.
 bool McuComboBox::forwardToEdit(QEvent *event)
 {
@@ -70,8 +80,12 @@ bool McuComboBox::forwardToEdit(QEvent *event)
     case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
+        // The list moves its highlight, then the text shows the entry that Enter would load.
+        if (event->type() == QEvent::KeyPress && !(key->modifiers() & Qt::AltModifier))
+            QTimer::singleShot(0, this, &McuComboBox::takeHighlighted);
+        return false;
     case Qt::Key_F4:
-        return false; // moving through the list, or closing it on the highlighted entry
+        return false; // closing the list on the highlighted entry
     case Qt::Key_Escape:
         if (event->type() == QEvent::KeyPress)
             hidePopup();

@@ -21,6 +21,7 @@ protected:
 private:
     void dropDownOnTyping();
     void highlightText();
+    void takeHighlighted();
     bool forwardToEdit(QEvent *event);
 
     bool m_holdCloseUp = false;

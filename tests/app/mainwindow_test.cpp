@@ -235,7 +235,7 @@ static void pressKey(QWidget *window, Qt::Key key, char text = 0)
 TEST_F(MainWindowTest, TypingDropsTheListDownAndLoadsOnlyOnEnterOrAPick)
 {
     data.writeCatalogue("PIC16X84\r\nPIC16F1827\r\nPIC16F18345\r\nPIC12X508\r\n");
-    data.addFixtureTree(QStringLiteral("16F18345"), QStringLiteral("desc_lines"));
+    data.addFixtureTree(QStringLiteral("16F18346"), QStringLiteral("desc_lines"));
     TForm1 &w = start();
     QAbstractItemView *list = w.CPU_ComboBox->view();
     QLineEdit *edit = w.CPU_ComboBox->lineEdit();
@@ -252,22 +252,26 @@ TEST_F(MainWindowTest, TypingDropsTheListDownAndLoadsOnlyOnEnterOrAPick)
 
     // Every key reaches the text and its completion, the list follows; nothing loads.
     const struct {
-        const char *keys, *text, *completed;
-    } steps[] = {{"16F18", "16F18", "16F1827"}, {"3", "16F183", "16F18345"}};
+        const char *keys, *typed, *completed, *highlighted;
+    } steps[] = {{"16F18", "16F18", "16F1827", "16F1827"},
+                 {"34", "16F1834", "16F18345", "16F18345"},
+                 {"6", "16F18346", "16F18346", ""}}; // not listed: no completion, no highlight
     for (const auto &step : steps) {
         type(step.keys);
         ASSERT_TRUE(list->isVisible()) << step.keys;
         EXPECT_EQ(edit->text(), step.completed);
-        EXPECT_EQ(edit->text().left(edit->selectionStart()), step.text);
-        EXPECT_EQ(highlighted(), step.completed);
+        EXPECT_EQ(edit->hasSelectedText() ? edit->text().left(edit->selectionStart())
+                                          : edit->text(),
+                  step.typed);
+        EXPECT_EQ(highlighted(), step.highlighted);
         EXPECT_TRUE(w.SelectingMCU);
         EXPECT_EQ(w.TreeView1->topLevelItemCount(), 0);
     }
-    // Enter loads the text's device once, the list closes and the tree takes the focus.
+    // Enter loads the device the text names, once; the list closes and the tree takes the focus.
     pressKey(&w, Qt::Key_Return);
     EXPECT_FALSE(list->isVisible());
     ASSERT_EQ(w.TreeView1->topLevelItemCount(), 1);
-    EXPECT_EQ(loaded(), "16F18345");
+    EXPECT_EQ(loaded(), "16F18346");
     EXPECT_EQ(generations, 1);
     EXPECT_FALSE(w.SelectingMCU);
     EXPECT_EQ(QApplication::focusWidget(), w.TreeView1);
@@ -278,12 +282,16 @@ TEST_F(MainWindowTest, TypingDropsTheListDownAndLoadsOnlyOnEnterOrAPick)
     type("12");
     ASSERT_TRUE(list->isVisible());
     EXPECT_EQ(highlighted(), "12X508");
+    pressKey(&w, Qt::Key_Up); // the text follows the highlight
+    EXPECT_EQ(highlighted(), "16F18345");
+    EXPECT_EQ(edit->text(), "16F18345");
     pressKey(&w, Qt::Key_Escape);
     EXPECT_FALSE(list->isVisible());
-    EXPECT_EQ(edit->text(), "12X508");
+    EXPECT_FALSE(w.SelectingMCU);
+    EXPECT_EQ(edit->text(), "16F18345");
     w.TreeView1->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(loaded(), "16F18345");
+    EXPECT_EQ(loaded(), "16F18346");
     EXPECT_EQ(generations, 1);
 
     // A pick from the list that typing opened loads that entry once.
