@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -217,6 +218,94 @@ TEST_F(MainWindowTest, PickFromTheOpenListLoadsOnce)
     QApplication::processEvents();
     EXPECT_EQ(w.TreeView1->topLevelItem(0)->text(0), "12X508");
     EXPECT_EQ(generations, 1);
+}
+
+// Keys go where the window system sends them: to the open list while it holds the keyboard.
+static void pressKey(QWidget *window, Qt::Key key, char text = 0)
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    QWindow *target = (popup ? popup : window)->windowHandle();
+    if (text)
+        QTest::keyClick(target, text);
+    else
+        QTest::keyClick(target, key);
+    QApplication::processEvents();
+}
+
+TEST_F(MainWindowTest, TypingDropsTheListDownAndLoadsOnlyOnEnterOrAPick)
+{
+    data.writeCatalogue("PIC16X84\r\nPIC16F1827\r\nPIC16F18345\r\nPIC12X508\r\n");
+    data.addFixtureTree(QStringLiteral("16F18346"), QStringLiteral("desc_lines"));
+    TForm1 &w = start();
+    QAbstractItemView *list = w.CPU_ComboBox->view();
+    QLineEdit *edit = w.CPU_ComboBox->lineEdit();
+    const auto type = [&](const char *keys) {
+        for (const char *c = keys; *c; ++c)
+            pressKey(&w, Qt::Key_unknown, *c);
+    };
+    const auto highlighted = [&] { return list->currentIndex().data().toString(); };
+    const auto loaded = [&] {
+        return text().section(QLatin1Char('['), 1).section(QLatin1Char(' '), 0, 0);
+    };
+    w.CPU_ComboBox->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+
+    // Every key reaches the text and its completion, the list follows; nothing loads.
+    const struct {
+        const char *keys, *typed, *completed, *highlighted;
+    } steps[] = {{"16F18", "16F18", "16F1827", "16F1827"},
+                 {"34", "16F1834", "16F18345", "16F18345"},
+                 {"6", "16F18346", "16F18346", ""}}; // not listed: no completion, no highlight
+    for (const auto &step : steps) {
+        type(step.keys);
+        ASSERT_TRUE(list->isVisible()) << step.keys;
+        EXPECT_EQ(edit->text(), step.completed);
+        EXPECT_EQ(edit->hasSelectedText() ? edit->text().left(edit->selectionStart())
+                                          : edit->text(),
+                  step.typed);
+        EXPECT_EQ(highlighted(), step.highlighted);
+        EXPECT_TRUE(w.SelectingMCU);
+        EXPECT_EQ(w.TreeView1->topLevelItemCount(), 0);
+    }
+    // Enter loads the device the text names, once; the list closes and the tree takes the focus.
+    pressKey(&w, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    ASSERT_EQ(w.TreeView1->topLevelItemCount(), 1);
+    EXPECT_EQ(loaded(), "16F18346");
+    EXPECT_EQ(generations, 1);
+    EXPECT_FALSE(w.SelectingMCU);
+    EXPECT_EQ(QApplication::focusWidget(), w.TreeView1);
+
+    // Escape closes the list on the typed text; leaving the box then loads nothing.
+    w.CPU_ComboBox->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    type("12");
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(highlighted(), "12X508");
+    pressKey(&w, Qt::Key_Up); // the text follows the highlight
+    EXPECT_EQ(highlighted(), "16F18345");
+    EXPECT_EQ(edit->text(), "16F18345");
+    pressKey(&w, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_FALSE(w.SelectingMCU);
+    EXPECT_EQ(edit->text(), "16F18345");
+    w.TreeView1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(loaded(), "16F18346");
+    EXPECT_EQ(generations, 1);
+
+    // A pick from the list that typing opened loads that entry once.
+    w.CPU_ComboBox->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    type("1");
+    ASSERT_TRUE(list->isVisible());
+    const QRect row = list->visualRect(w.CPU_ComboBox->model()->index(3, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return generations == 2; }));
+    QApplication::processEvents();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(loaded(), "12X508");
+    EXPECT_EQ(generations, 2);
 }
 
 TEST_F(MainWindowTest, NamesThatLoadNothingLeaveTheBannerAndFileErrorsAreReported)
