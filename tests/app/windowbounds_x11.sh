@@ -39,6 +39,7 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work
 pids+=($!)
 until_true 10 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(head -1 "$work/display")
+until_true 10 xdpyinfo >/dev/null 2>&1 || fail "Xvfb does not answer"
 
 # Openbox with a key that toggles maximisation; its default frames and Alt+F4.
 cat >"$work/rc.xml" <<'XML'
@@ -50,10 +51,14 @@ cat >"$work/rc.xml" <<'XML'
   </keyboard>
 </openbox_config>
 XML
-openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
-pids+=($!)
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-until_true 20 wm_running || fail "openbox did not start"
+# On a loaded machine the window manager's first connection now and then fails; it gets a second go.
+for attempt in 1 2; do
+  openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  until_true 20 wm_running && break
+  [ "$attempt" = 2 ] && fail "openbox did not start"
+done
 cd "$work/data"
 
 # stored NAME: the value NAME of the window key (empty when there is none).
