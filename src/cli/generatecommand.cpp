@@ -7,22 +7,8 @@
 
 int runGenerate(const QStringList &args)
 {
-    QString mcu;
-    bool haveMcu = false;
     GenerateOptions options;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (options.take(args, i))
-            continue;
-        if (arg.startsWith(QLatin1String("--")))
-            throw UsageError{QStringLiteral("unknown generate option \"%1\"").arg(arg)};
-        if (haveMcu)
-            throw UsageError{QStringLiteral("generate takes one MCU name")};
-        mcu = arg;
-        haveMcu = true;
-    }
-    if (!haveMcu)
-        throw UsageError{QStringLiteral("generate needs an MCU name")};
+    const QString mcu = options.takeMcuCommandLine(args, QStringLiteral("generate"));
 
     CliDevice device;
     if (!device.load(mcu))

@@ -106,6 +106,26 @@ bool GenerateOptions::take(const QStringList &args, qsizetype &i)
     return true;
 }
 
+QString GenerateOptions::takeMcuCommandLine(const QStringList &args, const QString &command)
+{
+    QString mcu;
+    bool haveMcu = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (take(args, i))
+            continue;
+        if (arg.startsWith(QLatin1String("--")))
+            throw UsageError{QStringLiteral("unknown %1 option \"%2\"").arg(command, arg)};
+        if (haveMcu)
+            throw UsageError{QStringLiteral("%1 takes one MCU name").arg(command)};
+        mcu = arg;
+        haveMcu = true;
+    }
+    if (!haveMcu)
+        throw UsageError{QStringLiteral("%1 needs an MCU name").arg(command)};
+    return mcu;
+}
+
 bool GenerateOptions::apply(ConfigDocument &document) const
 {
     for (const Action &a : m_actions) {

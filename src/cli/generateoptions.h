@@ -16,6 +16,10 @@ public:
     // whole command line has been checked.
     bool take(const QStringList &args, qsizetype &i);
 
+    // The command line of a command that takes one MCU name and these options: returns the name.
+    // Throws UsageError, naming `command`, for anything else.
+    QString takeMcuCommandLine(const QStringList &args, const QString &command);
+
     // Applies the actions in order; prints the reason and returns false when a --choose or
     // --unselect names nothing.
     bool apply(ConfigDocument &document) const;

@@ -16,22 +16,8 @@ QString hex(quint32 value)
 
 int runWords(const QStringList &args)
 {
-    QString mcu;
-    bool haveMcu = false;
     GenerateOptions options;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (options.take(args, i))
-            continue;
-        if (arg.startsWith(QLatin1String("--")))
-            throw UsageError{QStringLiteral("unknown words option \"%1\"").arg(arg)};
-        if (haveMcu)
-            throw UsageError{QStringLiteral("words takes one MCU name")};
-        mcu = arg;
-        haveMcu = true;
-    }
-    if (!haveMcu)
-        throw UsageError{QStringLiteral("words needs an MCU name")};
+    const QString mcu = options.takeMcuCommandLine(args, QStringLiteral("words"));
 
     CliDevice device;
     if (!device.load(mcu) || !options.apply(device.document))
