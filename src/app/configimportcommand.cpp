@@ -29,7 +29,7 @@ QString ConfigImportCommand::fileFilters()
 {
     return QStringLiteral("Configuration text (*.asm *.inc *.bas *.pbp *.txt);;"
                           "Assembler source (*.asm *.inc);;BASIC program (*.bas *.pbp);;"
-                          "Text files (*.txt);;All files (*)");
+                          "Text files (*.txt);;Firmware (*.hex);;All files (*)");
 }
 
 void ConfigImportCommand::importFromFile()
@@ -40,7 +40,20 @@ void ConfigImportCommand::importFromFile()
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throwCannotOpenFile(path, file.errorString());
-    showReport(importText(TextFile::decode(file.readAll())));
+    const QByteArray bytes = file.readAll();
+    showReport(looksLikeIntelHex(bytes) ? importHex(bytes) : importText(TextFile::decode(bytes)));
+}
+
+QString ConfigImportCommand::importHex(const QByteArray &bytes)
+{
+    // Read before anything changes, so that a damaged file leaves the choices as they are.
+    const IntelHex hex = IntelHex::read(bytes);
+    if (m_form.session().isEmpty())
+        throw OrvexError(
+            QStringLiteral("The text names no device. Choose the device in the MCU box first."));
+    const QString device = m_form.CPU_ComboBox->currentText();
+    return applyMatch(matchIntelHex(hex, m_form.session().tree(), m_form.session().words(), device),
+                      device);
 }
 
 void ConfigImportCommand::importFromClipboard()
@@ -79,8 +92,13 @@ QString ConfigImportCommand::importText(const QString &text)
     }
 
     const QString device = m_form.CPU_ComboBox->currentText();
-    const ConfigTextMatch match =
-        matchConfigText(reading, m_form.session().tree(), device, m_form.session().words());
+    return applyMatch(
+        matchConfigText(reading, m_form.session().tree(), device, m_form.session().words()),
+        device);
+}
+
+QString ConfigImportCommand::applyMatch(const ConfigTextMatch &match, const QString &device)
+{
     QList<TreeNode *> options;
     for (const MatchedChoice &choice : match.choices + match.implied)
         options.append(choice.option);

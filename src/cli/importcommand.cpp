@@ -13,8 +13,8 @@
 
 namespace {
 
-// The file's text ("-" is standard input), decoded as the program decodes its data files.
-bool readText(const QString &path, QString &text)
+// The file's bytes ("-" is standard input).
+bool readBytes(const QString &path, QByteArray &bytes)
 {
     QFile file(path);
     const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
@@ -23,7 +23,7 @@ bool readText(const QString &path, QString &text)
         printErr(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
         return false;
     }
-    text = TextFile::decode(file.readAll());
+    bytes = file.readAll();
     return true;
 }
 
@@ -36,6 +36,42 @@ QStringList catalogueEntries()
         // Without a catalogue the name is used as the text spells it.
     }
     return catalogue.entries;
+}
+
+int applyMatch(const ConfigTextMatch &match, CliDevice &device, GenerateOptions &options)
+{
+    QList<TreeNode *> chosen;
+    for (const MatchedChoice &choice : match.choices + match.implied)
+        chosen.append(choice.option);
+    device.document.chooseOnly(chosen);
+    if (!options.apply(device.document))
+        return ExitFailure;
+
+    options.print(device.document);
+    for (const UnmatchedItem &item : match.unmatched)
+        printErr(unmatchedLine(item));
+    return match.unmatched.isEmpty() ? ExitOk : ExitFailure;
+}
+
+// A firmware file names no device, so it is read only into the one given.
+int importHex(const QByteArray &bytes, const QString &mcu, CliDevice &device,
+              GenerateOptions &options)
+{
+    if (mcu.isEmpty()) {
+        printErr(QStringLiteral("The text names no device; give one with --device."));
+        return ExitFailure;
+    }
+    IntelHex hex;
+    try {
+        hex = IntelHex::read(bytes);
+    } catch (const OrvexError &e) {
+        printErr(e.message());
+        return ExitFailure;
+    }
+    if (!device.load(mcu))
+        return ExitFailure;
+    const ConfigSession &session = device.document.session();
+    return applyMatch(matchIntelHex(hex, session.tree(), session.words(), mcu), device, options);
 }
 
 } // namespace
@@ -66,11 +102,13 @@ int runImport(const QStringList &args)
     if (!havePath)
         throw UsageError{QStringLiteral("import needs a file")};
 
-    QString text;
-    if (!readText(path, text))
+    QByteArray bytes;
+    if (!readBytes(path, bytes))
         return ExitFailure;
-    const ConfigTextReading reading = readConfigText(text);
     CliDevice device;
+    if (looksLikeIntelHex(bytes))
+        return importHex(bytes, mcu, device, options);
+    const ConfigTextReading reading = readConfigText(TextFile::decode(bytes));
     if (mcu.isEmpty()) {
         mcu = deviceNamedIn(reading, catalogueEntries());
         if (mcu.isEmpty()) {
@@ -94,15 +132,5 @@ int runImport(const QStringList &args)
         printErr(QStringLiteral("no configuration text found"));
         return ExitFailure;
     }
-    QList<TreeNode *> chosen;
-    for (const MatchedChoice &choice : match.choices + match.implied)
-        chosen.append(choice.option);
-    device.document.chooseOnly(chosen);
-    if (!options.apply(device.document))
-        return ExitFailure;
-
-    options.print(device.document);
-    for (const UnmatchedItem &item : match.unmatched)
-        printErr(unmatchedLine(item));
-    return match.unmatched.isEmpty() ? ExitOk : ExitFailure;
+    return applyMatch(match, device, options);
 }

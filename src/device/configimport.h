@@ -2,6 +2,7 @@
 
 #include "configtext.h"
 #include "configwords.h"
+#include "intelhex.h"
 
 #include <QList>
 #include <QString>
@@ -33,6 +34,12 @@ struct ConfigTextMatch {
 // are implied.
 ConfigTextMatch matchConfigText(const ConfigTextReading &reading, const Tree &tree,
                                 const QString &deviceName, const ConfigWords &words = {});
+
+// The configuration words a firmware HEX file holds at the device's addresses, decoded into
+// options; a word the file does not set keeps its default. PIC18 words are single bytes at their
+// addresses, the others two bytes at twice their word address.
+ConfigTextMatch matchIntelHex(const IntelHex &hex, const Tree &tree, const ConfigWords &words,
+                              const QString &deviceName);
 
 // Whether the text holds anything configuration-like at all: values, or items that were not
 // understood.

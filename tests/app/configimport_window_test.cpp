@@ -155,11 +155,10 @@ int main(int argc, char **argv)
 // address.
 TEST_F(ConfigImportWindowTest, WordsLineFollowsTheChoices)
 {
-    data.writeFile(QStringLiteral("PIC/PIC10F200.words"),
-                   "WORD CONFIG 0xFFF 0x1D 0xFFF\n"
-                   "SETTING WDTE 0x4\n"
-                   "OPTION OFF 0x0 _WDTE_OFF _WDT_OFF\n"
-                   "OPTION ON 0x4 _WDTE_ON _WDT_ON\n");
+    data.writeFile(QStringLiteral("PIC/PIC10F200.words"), "WORD CONFIG 0xFFF 0x1D 0xFFF\n"
+                                                          "SETTING WDTE 0x4\n"
+                                                          "OPTION OFF 0x0 _WDTE_OFF _WDT_OFF\n"
+                                                          "OPTION ON 0x4 _WDTE_ON _WDT_ON\n");
     load(QStringLiteral("10F200"));
     const auto *words = form->findChild<QLabel *>(QStringLiteral("WordsLabel"));
     ASSERT_NE(words, nullptr);
@@ -174,4 +173,39 @@ TEST_F(ConfigImportWindowTest, WordsLineFollowsTheChoices)
 
     form->New1->trigger();
     EXPECT_TRUE(words->text().isEmpty());
+}
+
+// A firmware file goes into the loaded device; a damaged one, or one without a device, changes
+// nothing.
+TEST_F(ConfigImportWindowTest, HexFileIntoTheLoadedDevice)
+{
+    data.writeFile(QStringLiteral("PIC/PIC10F200.words"), "WORD CONFIG 0xFFF 0x1D 0xFFF\n"
+                                                          "SETTING WDTE 0x4\n"
+                                                          "OPTION OFF 0x0 _WDTE_OFF\n"
+                                                          "OPTION ON 0x4 _WDTE_ON\n");
+    data.writeFile(QStringLiteral("off.hex"), ":021FFE00FB0FD7\n:00000001FF\n");
+    data.writeFile(QStringLiteral("bad.hex"), ":021FFE00FF0FD7\n:00000001FF\n");
+    {
+        DialogWatcher watcher(data.path() + QStringLiteral("/off.hex"));
+        form->ImportConfiguration1->trigger();
+        ASSERT_EQ(watcher.boxes.size(), 1);
+        EXPECT_TRUE(watcher.boxes[0].startsWith(QLatin1String("Orvex|The text names no device.")))
+            << watcher.boxes[0].toStdString();
+        EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
+    }
+    load(QStringLiteral("10F200"));
+    {
+        DialogWatcher watcher(data.path() + QStringLiteral("/off.hex"));
+        form->ImportConfiguration1->trigger();
+        EXPECT_EQ(watcher.boxes, QStringList{"Import Configuration|Took 1 setting for 10F200."});
+        EXPECT_EQ(chosen(), QStringList{"WDTE=WDT off"});
+    }
+    {
+        DialogWatcher watcher(data.path() + QStringLiteral("/bad.hex"));
+        form->ImportConfiguration1->trigger();
+        ASSERT_EQ(watcher.boxes.size(), 1);
+        EXPECT_TRUE(watcher.boxes[0].contains(QLatin1String("checksum")))
+            << watcher.boxes[0].toStdString();
+        EXPECT_EQ(chosen(), QStringList{"WDTE=WDT off"});
+    }
 }
