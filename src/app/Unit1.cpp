@@ -13,6 +13,7 @@
 #include "singleinstance.h"
 #include "smarttagmanager.h"
 #include "smarttagwnd.h"
+#include "startuptrace.h"
 #include "syntanalyzer.h"
 #include "syntaxmanager.h"
 #include "syntaxmemo.h"
@@ -76,6 +77,7 @@ QStringList TForm1::bannerLines()
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRatioF())
 {
+    StartupTrace::mark("  image list");
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Orvex"));
     QFont uiFont(QStringLiteral("Tahoma"));
@@ -88,13 +90,16 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRat
     treePaneLayout->setContentsMargins(0, 0, 0, 0);
     treePaneLayout->setSpacing(0);
     createOptionsArea();
+    StartupTrace::mark("  options");
     createExpandBar();
     createTree();
+    StartupTrace::mark("  tree");
     treePaneLayout->addWidget(Panel2);
     treePaneLayout->addWidget(Panel7);
     treePaneLayout->addWidget(TreeView1, 1);
 
     createEditorPane();
+    StartupTrace::mark("  editor pane");
 
     Splitter1 = named(new QSplitter(Qt::Horizontal), "Splitter1");
     Splitter1->setHandleWidth(3);
@@ -106,8 +111,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRat
     setCentralWidget(Splitter1);
 
     createMenus();
+    StartupTrace::mark("  menus");
     connectHandlers();
-    createUpdateComponents();
 
     // The device library is read from the working directory as it is at each load.
     m_document.setLexerLibrary(SyntaxManager1);
@@ -145,6 +150,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRat
     CFGSingleInstance1->AcceptInstInfo = [this](const QString &text, bool &accept) {
         CFGSingleInstance1AcceptInstInfo(text, accept);
     };
+    StartupTrace::mark("  settings components");
 }
 
 TForm1::~TForm1()
@@ -498,6 +504,7 @@ void TForm1::FormShow()
     ConfigBits = nullptr;
     SelectingMCU = false;
     TecSingleInstance::trace(QStringLiteral("main window shown"));
+    StartupTrace::mark("FormShow");
 }
 
 void TForm1::FormClose()
@@ -517,6 +524,8 @@ void TForm1::FormClose()
 
 void TForm1::createUpdateComponents()
 {
+    if (WebUpdate1)
+        return;
     m_updatePrompts = std::make_unique<WindowPrompts>();
     WebUpdate1 = named(new TWebUpdate(this), "WebUpdate1");
     WebUpdate1->applyOrvexSettings();
@@ -531,13 +540,20 @@ void TForm1::createUpdateComponents()
 
 void TForm1::CheckforUpdates1Click()
 {
-    runReportingErrors([this] { WebUpdateWizard1->Execute(true); });
+    runReportingErrors([this] {
+        // Made on first use: a start that never checks for updates does not pay for the wizard.
+        createUpdateComponents();
+        WebUpdateWizard1->Execute(true);
+    });
 }
 
 void TForm1::About1Click()
 {
-    if (AboutBox)
-        AboutBox->exec();
+    // Made on first use: reading the version fields of the program file takes longer than the
+    // whole window takes to appear.
+    if (!AboutBox)
+        AboutBox = new TAboutBox(this);
+    AboutBox->exec();
 }
 
 void TForm1::CFGSingleInstance1AcceptInstInfo(const QString &text, bool &accept)

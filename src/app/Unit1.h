@@ -157,7 +157,8 @@ public:
     TPropsManager *PropsManager1 = nullptr; // main settings
     TPropsManager *PropsManager2 = nullptr; // window settings
     TecSingleInstance *CFGSingleInstance1 = nullptr;
-    TAboutBox *AboutBox = nullptr; // created by main() after FormCreate
+    // Created on first use (Help > About, Help > Check for Updates), then kept.
+    TAboutBox *AboutBox = nullptr;
     TWebUpdate *WebUpdate1 = nullptr;
     TWebUpdateWizard *WebUpdateWizard1 = nullptr;
 

@@ -99,30 +99,27 @@ void drawEraser(QPainter &p)
 
 } // namespace
 
-ImageList::ImageList(qreal devicePixelRatio)
-{
-    using Painter = void (*)(QPainter &);
-    static constexpr std::array<Painter, Count> painters{drawDottedLine, drawPaperClip, drawCompilerIcon,
-                                                         drawLetterT,    drawPerson,    drawGreenCheck,
-                                                         drawEraser};
-    for (int i = 0; i < Count; ++i) {
-        const int side = qRound(Size * devicePixelRatio);
-        QPixmap pixmap(side, side);
-        pixmap.setDevicePixelRatio(devicePixelRatio);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        painters[static_cast<size_t>(i)](p);
-        p.end();
-        m_pixmaps[static_cast<size_t>(i)] = pixmap;
-    }
-}
+ImageList::ImageList(qreal devicePixelRatio) : m_devicePixelRatio(devicePixelRatio) {}
 
 QPixmap ImageList::pixmap(int index) const
 {
     if (index < 0 || index >= Count)
         return {};
-    return m_pixmaps[static_cast<size_t>(index)];
+    QPixmap &pixmap = m_pixmaps[static_cast<size_t>(index)];
+    if (pixmap.isNull()) {
+        using Painter = void (*)(QPainter &);
+        static constexpr std::array<Painter, Count> painters{
+            drawDottedLine, drawPaperClip,  drawCompilerIcon, drawLetterT,
+            drawPerson,     drawGreenCheck, drawEraser};
+        const int side = qRound(Size * m_devicePixelRatio);
+        pixmap = QPixmap(side, side);
+        pixmap.setDevicePixelRatio(m_devicePixelRatio);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        painters[static_cast<size_t>(index)](p);
+    }
+    return pixmap;
 }
 
 QIcon ImageList::icon(int index) const

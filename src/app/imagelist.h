@@ -31,10 +31,12 @@ public:
     // The icon of a config-name pop-up entry; -1: none.
     static int menuImage(ConfigNameMenuEntry::Icon icon);
 
-    // An out-of-range index gives a null pixmap.
+    // An out-of-range index gives a null pixmap. Each image is drawn when it is first asked for:
+    // the window starts with none on show, and drawing one loads a font.
     QPixmap pixmap(int index) const;
     QIcon icon(int index) const;
 
 private:
-    std::array<QPixmap, Count> m_pixmaps;
+    qreal m_devicePixelRatio;
+    mutable std::array<QPixmap, Count> m_pixmaps;
 };

@@ -1,10 +1,11 @@
-#include "About.h"
 #include "Unit1.h"
 #include "singleinstance.h"
+#include "startuptrace.h"
 
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 
@@ -57,21 +58,27 @@ int main(int argc, char *argv[])
     if (answeredFromCommandLine(argc, argv))
         return std::fflush(stdout) == 0 ? 0 : 1;
 
+    StartupTrace::mark("main");
     QApplication app(argc, argv);
+    StartupTrace::mark("application");
     QApplication::setApplicationName(QStringLiteral("Orvex"));
     // No display name of its own: Qt would append it to every caption ("About — Orvex"); the
     // display name still reads "Orvex", falling back to the application name.
     QApplication::setDesktopFileName(QStringLiteral(ORVEX_APP_ID));
     QApplication::setWindowIcon(applicationIcon());
+    StartupTrace::mark("icon");
 
     TForm1 form;
+    StartupTrace::mark("main window created");
     // A running copy that takes the hand-over ends this one before any window appears.
     if (form.CFGSingleInstance1->CheckInstance(
             TecSingleInstance::instanceTextFromArguments(QApplication::arguments())))
         return 0;
+    StartupTrace::mark("instance check");
     form.FormCreate();
-    TAboutBox aboutBox(&form); // fills its version list once, here
-    form.AboutBox = &aboutBox;
+    StartupTrace::mark("FormCreate");
     form.show();
+    StartupTrace::mark("show");
+    QTimer::singleShot(0, [] { StartupTrace::mark("event loop"); });
     return app.exec();
 }
