@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   gputils
   xvfb openbox xdotool xclip x11-apps x11-utils imagemagick fonts-liberation
-  python3
+  python3 python3-xlib
   librsvg2-bin help2man
   desktop-file-utils appstream dpkg-dev file
   xdg-utils
