@@ -1,4 +1,5 @@
 // The main window driven through its real widgets, offscreen, on a small data folder.
+#include "About.h"
 #include "Unit1.h"
 #include "mcucombobox.h"
 #include "syntaxmemo.h"
@@ -528,6 +529,29 @@ TEST_F(MainWindowTest, EditMenuOpenedByKeyboardFollowsTheEditor)
     EXPECT_FALSE(w.Undo1->isEnabled());
     EXPECT_FALSE(w.Copy1->isEnabled());
     QTest::keyClick(edit, Qt::Key_Escape);
+}
+
+// The box is made when Help > About is first chosen; choosing it again shows that same box.
+TEST_F(MainWindowTest, HelpAboutShowsOneAboutBox)
+{
+    TForm1 &w = start();
+    QAction *about = w.findChild<QAction *>(QStringLiteral("About1"));
+    ASSERT_NE(about, nullptr);
+    QList<QWidget *> shown;
+    for (int i = 0; i < 2; ++i) {
+        QTimer::singleShot(0, &w, [&shown] {
+            QWidget *modal = QApplication::activeModalWidget();
+            shown << modal;
+            if (auto *box = qobject_cast<TAboutBox *>(modal))
+                box->OKButton->click();
+        });
+        about->trigger();
+    }
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_NE(qobject_cast<TAboutBox *>(shown[0]), nullptr);
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_EQ(w.AboutBox, shown[0]);
+    EXPECT_EQ(w.findChildren<TAboutBox *>().size(), 1);
 }
 
 TEST_F(MainWindowTest, ExitClosesTheWindow)
