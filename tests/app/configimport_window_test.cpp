@@ -36,6 +36,9 @@ public:
             } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
                 nameFilters = dialog->nameFilters();
                 dialog->selectFile(m_file);
+                // A visible dialog whose name field has the focus leaves that field as it is.
+                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(m_file);
                 static_cast<QDialog *>(dialog)->accept(); // public in QDialog
             }
         });
