@@ -52,6 +52,8 @@ QString ConfigImportCommand::importHex(const QByteArray &bytes)
         throw OrvexError(
             QStringLiteral("The text names no device. Choose the device in the MCU box first."));
     const QString device = m_form.CPU_ComboBox->currentText();
+    if (!holdsConfigWords(hex, m_form.session().words(), device))
+        throw OrvexError(QStringLiteral("No configuration text found."));
     return applyMatch(matchIntelHex(hex, m_form.session().tree(), m_form.session().words(), device),
                       device);
 }

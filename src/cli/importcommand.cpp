@@ -71,6 +71,10 @@ int importHex(const QByteArray &bytes, const QString &mcu, CliDevice &device,
     if (!device.load(mcu))
         return ExitFailure;
     const ConfigSession &session = device.document.session();
+    if (!holdsConfigWords(hex, session.words(), mcu)) {
+        printErr(QStringLiteral("no configuration text found"));
+        return ExitFailure;
+    }
     return applyMatch(matchIntelHex(hex, session.tree(), session.words(), mcu), device, options);
 }
 

@@ -453,15 +453,29 @@ ConfigTextMatch matchConfigText(const ConfigTextReading &reading, const Tree &tr
     return result;
 }
 
+namespace {
+
+std::optional<quint32> hexWord(const IntelHex &hex, const ConfigWord &word, bool byteWords)
+{
+    return byteWords ? hex.littleEndianAt(word.address, 1)
+                     : hex.littleEndianAt(word.address * 2, 2);
+}
+
+bool hasByteWords(const QString &deviceName)
+{
+    return normalizedDeviceName(deviceName).startsWith(QLatin1String("18"));
+}
+
+} // namespace
+
 ConfigTextMatch matchIntelHex(const IntelHex &hex, const Tree &tree, const ConfigWords &words,
                               const QString &deviceName)
 {
-    const bool byteWords = normalizedDeviceName(deviceName).startsWith(QLatin1String("18"));
+    const bool byteWords = hasByteWords(deviceName);
     ConfigTextMatch result;
     for (int w = 0; w < words.words().size(); ++w) {
         const ConfigWord &word = words.words()[w];
-        const std::optional<quint32> value = byteWords ? hex.littleEndianAt(word.address, 1)
-                                                       : hex.littleEndianAt(word.address * 2, 2);
+        const std::optional<quint32> value = hexWord(hex, word, byteWords);
         if (!value)
             continue;
         const QString text =
@@ -478,6 +492,16 @@ ConfigTextMatch matchIntelHex(const IntelHex &hex, const Tree &tree, const Confi
                      .arg(u.settingName, QString::number(u.value, 16).toUpper())});
     }
     return result;
+}
+
+bool holdsConfigWords(const IntelHex &hex, const ConfigWords &words, const QString &deviceName)
+{
+    const bool byteWords = hasByteWords(deviceName);
+    for (const ConfigWord &word : words.words()) {
+        if (hexWord(hex, word, byteWords))
+            return true;
+    }
+    return false;
 }
 
 bool hasConfigText(const ConfigTextReading &reading)

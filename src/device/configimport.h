@@ -41,6 +41,10 @@ ConfigTextMatch matchConfigText(const ConfigTextReading &reading, const Tree &tr
 ConfigTextMatch matchIntelHex(const IntelHex &hex, const Tree &tree, const ConfigWords &words,
                               const QString &deviceName);
 
+// Whether the file sets any of the device's configuration words: a program without them leaves
+// the configuration to the programmer, so it holds nothing to import.
+bool holdsConfigWords(const IntelHex &hex, const ConfigWords &words, const QString &deviceName);
+
 // Whether the text holds anything configuration-like at all: values, or items that were not
 // understood.
 bool hasConfigText(const ConfigTextReading &reading);

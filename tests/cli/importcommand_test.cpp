@@ -1,5 +1,8 @@
 #include "testsupport.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using TestSupport::runCli;
@@ -102,6 +105,119 @@ TEST_F(CliImportTest, ExitCodes)
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.startsWith(QLatin1String("Cannot open file")))
         << missing.err.toStdString();
+}
+
+// The library's 10F200, whose configuration words the fixture trees lack.
+class CliImportFormsTest : public CliImportTest {
+protected:
+    CliImportFormsTest()
+    {
+        for (const char *file : {"PIC/PIC10F200.cfgtree", "PIC/PIC10F200.words"}) {
+            QFile library(QStringLiteral(ORVEX_DATA_DIR "/") + QLatin1String(file));
+            if (library.open(QIODevice::ReadOnly))
+                data.writeFile(QLatin1String(file), library.readAll());
+        }
+    }
+
+    // gpasm's HEX file of the source: a real firmware file.
+    QByteArray assembled(const QByteArray &source)
+    {
+        const QString gpasm = QStandardPaths::findExecutable(QStringLiteral("gpasm"));
+        if (gpasm.isEmpty())
+            return {};
+        data.writeFile(QStringLiteral("fw.asm"), source);
+        QProcess p;
+        p.setWorkingDirectory(data.path());
+        p.start(gpasm, {QStringLiteral("-o"), QStringLiteral("fw.hex"), QStringLiteral("fw.asm")});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+            return {};
+        QFile hex(data.path() + QStringLiteral("/fw.hex"));
+        return hex.open(QIODevice::ReadOnly) ? hex.readAll() : QByteArray();
+    }
+};
+
+// What import reads besides assembler text, and what it refuses: a refused file prints nothing.
+TEST_F(CliImportFormsTest, FirmwarePragmasAndTextWithoutConfiguration)
+{
+    const QByteArray firmware =
+        assembled("\tLIST p=10F200\n\tCONFIG WDTE = OFF, MCLRE = OFF\n\torg 0\n\tgoto $\n\tEND\n");
+    ASSERT_FALSE(firmware.isEmpty()) << "gpasm (Debian package gputils) did not assemble";
+    const QStringList device{QStringLiteral("--device"), QStringLiteral("10F200")};
+    // The library's option texts, as --choose takes them.
+    const QString wdtOff = QStringLiteral("WDTE=OFF - WDT disabled");
+    const QString mclrOff = QStringLiteral(
+        "MCLRE=OFF - GP3/MCLR pin fuction is digital I/O, MCLR internally tied to VDD");
+    const struct Case {
+        const char *what;
+        QByteArray text;
+        QStringList args;
+        int exitCode;
+        const char *err;     // start of stderr
+        QStringList choices; // the generated text expected on stdout, when the import succeeds
+    } cases[] = {
+        {"HEX with a bad checksum",
+         ":020000000C0AE9\n:00000001FF\n",
+         device,
+         1,
+         "HEX file line 1: bad checksum",
+         {}},
+        {"HEX with a bad record",
+         ":020000000C0AE8\nhello\n:00000001FF\n",
+         device,
+         1,
+         "HEX file line 2: not a record",
+         {}},
+        {"HEX cut short",
+         ":020000000C0AE8\n",
+         device,
+         1,
+         "HEX file line 1: the file ends without its end record",
+         {}},
+        {"HEX without device", firmware, {}, 1, "The text names no device", {}},
+        {"HEX without configuration words",
+         ":020000000C0AE8\n:00000001FF\n",
+         device,
+         1,
+         "no configuration text found\n",
+         {}},
+        {"HEX from gpasm", firmware, device, 0, "", {wdtOff, mclrOff}},
+        {"#pragma config by name",
+         "#include <xc.h>\n#pragma config WDTE = OFF\n",
+         device,
+         0,
+         "",
+         {wdtOff}},
+        {"#pragma config word as a number",
+         "#pragma config CONFIG = 0xFEB\n",
+         device,
+         0,
+         "",
+         {wdtOff, mclrOff}},
+        {"empty file", "", device, 1, "no configuration text found\n", {}},
+        {"C source without configuration",
+         "int main(void)\n{\n    return 0;\n}\n",
+         device,
+         1,
+         "no configuration text found\n",
+         {}},
+        {"a line of junk", "qwerty 12 ,,\n", device, 1, "no configuration text found\n", {}},
+    };
+    for (const Case &c : cases) {
+        const TestSupport::CliResult r = import(c.text, c.args + QStringList{"--lines", "long"});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << r.err.toStdString();
+        EXPECT_EQ(r.err.toStdString().rfind(c.err, 0), 0u) << c.what << ": " << r.err.toStdString();
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(r.out.isEmpty()) << c.what << ": " << r.out.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(r.err.isEmpty()) << c.what << ": " << r.err.toStdString();
+        QStringList generate{"--data", data.path(), "generate", "10F200", "--lines", "long"};
+        for (const QString &choice : c.choices)
+            generate += {QStringLiteral("--choose"), choice};
+        const TestSupport::CliResult expected = runCli(generate);
+        ASSERT_EQ(expected.exitCode, 0) << expected.err.toStdString();
+        EXPECT_EQ(r.out, expected.out) << c.what;
+    }
 }
 
 } // namespace

@@ -12,7 +12,10 @@ read once for all devices):
     exactly the chosen fields, each holding the chosen value; old and new style choose the same
     options, so both must give the same words;
   - the words Orvex computes for the same choices (`orvex-cli words`) equal, under each word's
-    mask, the words gpasm assembled in every style.
+    mask, the words gpasm assembled in every style;
+  - `orvex-cli import --device` of each hex file gpasm made gives back the choices it came from:
+    the text it prints is the text that was assembled. A field value no option has is reported
+    only for the settings listed without a default, and only where nothing was chosen in them.
 A device gpasm has no words for is checked in the old style against its header's symbols: the
 defaults must be the erased state (all bits of the field set), a chosen option its symbol's bits.
 
@@ -153,6 +156,7 @@ def read_tables(listing):
 
 
 WORDS_CHECKED = set()  # devices whose computed words matched gpasm in at least one style
+IMPORTED = set()  # devices whose every assembled hex file imported back into its choices
 
 
 class Failure(Exception):
@@ -308,14 +312,37 @@ class Device:
             if tag.startswith("old"):  # CONFIG needs none of the header's symbols
                 f.write("    #include <p%s.inc>\n" % self.name.lower())
             f.write("\n".join(lines) + "\n    END\n")
-        run = subprocess.run([self.args.gpasm, "-I", self.args.headers, "-o",
-                              os.path.join(workdir, tag + ".hex"), source],
+        hex_path = os.path.join(workdir, tag + ".hex")
+        run = subprocess.run([self.args.gpasm, "-I", self.args.headers, "-o", hex_path, source],
                              capture_output=True, text=True, cwd=workdir)
         if run.returncode != 0:
             errors = [l for l in run.stdout.splitlines() + run.stderr.splitlines()
                       if "Error" in l]
             raise Failure("gpasm: " + (errors[0] if errors else "exit %d" % run.returncode))
-        return read_hex(os.path.join(workdir, tag + ".hex"))
+        return hex_path, read_hex(hex_path)
+
+    def import_hex(self, hex_path, style, lines, chosen, without):
+        """Reads gpasm's hex file back through `orvex-cli import` and requires the text it came
+        from; `without` names the settings whose erased field no option has."""
+        command = [self.args.cli, "--data", self.args.data, "import", "--device", self.name,
+                   "--tessel3", "off", "--headers", "off", "--verify", "off", hex_path]
+        if style == "old":
+            command[-1:-1] = ["--style", "old"]
+        run = subprocess.run(command, capture_output=True, text=True)
+        unknown = re.compile(r"^0\t\w+ = 0x[0-9A-F]+\t(\w+) is 0x[0-9A-F]+, which no option has$")
+        problems = run.stderr.splitlines()
+        settings = [unknown.match(p) and unknown.match(p).group(1) for p in problems]
+        allowed = all(s in without and s not in chosen for s in settings)
+        if run.returncode != (1 if problems else 0) or not allowed:
+            raise Failure("import of the hex: exit %d, %s"
+                          % (run.returncode, "; ".join(problems) or "no message"))
+        back = [l for l in run.stdout.split("\n") if l not in ("ASM", "ENDASM")]
+        if back != lines:
+            first = next(i for i in range(min(len(back), len(lines)) + 1)
+                         if i >= len(back) or i >= len(lines) or back[i] != lines[i])
+            raise Failure("import of the hex gives other choices: line %d is %r, was %r" % (
+                first + 1, back[first] if first < len(back) else None,
+                lines[first] if first < len(lines) else None))
 
     def word(self, memory, address):
         if self.byte_wide:
@@ -367,21 +394,26 @@ def check_device(name, args, tables):
             if style not in results and texts[style] is None:
                 results[style] = "n/a"
         chosen = device.choices(styles)
+        no_default = {line.split()[1] for line in without}
         for style in styles:
             try:
-                memory = device.assemble(texts[style], workdir, style + "-default")
+                hex_path, memory = device.assemble(texts[style], workdir, style + "-default")
                 device.compare(memory, device.expected({}, memory), "defaults")
                 if device.table:
                     device.compare(memory, device.orvex_words({}), "words of the defaults")
+                    device.import_hex(hex_path, style, texts[style], {}, no_default)
                 lines = device.generate(style, chosen)
-                memory = device.assemble(lines, workdir, style + "-chosen")
+                hex_path, memory = device.assemble(lines, workdir, style + "-chosen")
                 device.compare(memory, device.expected(chosen, memory), "chosen options")
                 if device.table:
                     device.compare(memory, device.orvex_words(chosen), "words of the choices")
                     WORDS_CHECKED.add(name)
+                    device.import_hex(hex_path, style, lines, chosen, no_default)
                 results[style] = None
             except Failure as e:
                 results[style] = str(e)
+    if device.table and styles and all(results[s] is None for s in styles):
+        IMPORTED.add(name)
     return name, results, wrong, without
 
 
@@ -478,6 +510,7 @@ def main():
           % (total, passed["new"], absent["new"], passed["old"], absent["old"], len(wrong_marks),
              len(without), len(expected_without)))
     print("%d devices: the words Orvex computes equal gpasm's" % len(WORDS_CHECKED))
+    print("%d devices: importing gpasm's hex gives back the choices in every style" % len(IMPORTED))
     ok = (not unexpected and total and not wrong_marks and found_without == expected_without)
     return 0 if ok else 1
 
