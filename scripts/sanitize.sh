@@ -9,11 +9,13 @@
 # Skipped here, because the ordinary run covers them and they would take most of the time:
 #   devicedata_assemble_library  generates and assembles every device of the library
 #   packaging_deb                builds a Debian package, which is never made from this build
+#   update_wizard_e2e            drives the wizard by keystrokes with fixed waits, which an
+#                                instrumented build on a loaded machine overruns
 # Set ORVEX_SANITIZE_JOBS to limit the build's parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
-skip='^(devicedata_assemble_library|packaging_deb)$'
+skip='^(devicedata_assemble_library|packaging_deb|update_wizard_e2e)$'
 
 export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
