@@ -11,6 +11,16 @@
 
 namespace {
 
+ConfigTextValue oldStyleItem(int line, const QString &operand)
+{
+    ConfigTextValue item;
+    item.line = line;
+    item.text = operand;
+    item.oldStyle = true;
+    item.value = operand;
+    return item;
+}
+
 bool isIdentifierStart(QChar c)
 {
     return c.isLetter() || c == QLatin1Char('_');
@@ -315,11 +325,7 @@ private:
                           QStringLiteral("not a number the assembler reads"));
                 return false;
             }
-            out = {};
-            out.line = line;
-            out.text = operand;
-            out.oldStyle = true;
-            out.value = operand;
+            out = oldStyleItem(line, operand);
             out.isNumber = true;
             out.number = *number;
             return true;
@@ -330,11 +336,7 @@ private:
                                         : QStringLiteral("not a symbol"));
             return false;
         }
-        out = {};
-        out.line = line;
-        out.text = operand;
-        out.oldStyle = true;
-        out.value = operand;
+        out = oldStyleItem(line, operand);
         return true;
     }
 
