@@ -76,9 +76,12 @@ fuzz_one() {
     local dirs=("$work/corpus")
     [[ -d "$seeds" ]] && dirs+=("$seeds")
     local started=$SECONDS
-    "$exe" "${args[@]}" "${dirs[@]}" >"$log" 2>&1
+    # CPU seconds tell how much of the wall time the target really ran on a shared machine.
+    local TIMEFORMAT='%0U %0S' cpu
+    { time "$exe" "${args[@]}" "${dirs[@]}" >"$log" 2>&1; } 2>"$work/cpu"
     status=$?
     local wall=$((SECONDS - started))
+    cpu="$(awk '{ print $1 + $2 }' "$work/cpu")"
 
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
     [[ -n "$runs" ]] || runs="$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')"
@@ -91,8 +94,8 @@ fuzz_one() {
     if [[ "$findings" -eq 0 && "$status" -ne 0 ]]; then
         findings=1
     fi
-    printf '%-22s %5ss  runs %10s  cov %6s  ft %6s  corpus %5s  findings %s\n' \
-        "$base" "$wall" "${runs:-?}" "${cov:-?}" "${ft:-?}" "$corpus" "$findings" >"$work/summary"
+    printf '%-22s %5ss  cpu %5ss  runs %10s  cov %6s  ft %6s  corpus %5s  findings %s\n' \
+        "$base" "$wall" "${cpu:-?}" "${runs:-?}" "${cov:-?}" "${ft:-?}" "$corpus" "$findings" >"$work/summary"
 }
 
 for exe in "${targets[@]}"; do
