@@ -37,7 +37,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -51,7 +50,6 @@
 namespace {
 
 constexpr int TreePaneWidth = 290;
-constexpr int NodeRole = Qt::UserRole + 1;
 
 template <typename T> T *named(T *object, const char *name)
 {
@@ -246,7 +244,8 @@ void TForm1::createExpandBar()
 
 void TForm1::createTree()
 {
-    TreeView1 = named(new QTreeWidget, "TreeView1");
+    TreeView1 = named(new ConfigTreeView, "TreeView1");
+    TreeView1->setSession(&session(), &ImageList1);
     TreeView1->setHeaderHidden(true);
     TreeView1->setColumnCount(1);
     TreeView1->setIndentation(19);
@@ -254,9 +253,7 @@ void TForm1::createTree()
     TreeView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
     TreeView1->setUniformRowHeights(true);
-    TreeView1->setIconSize(QSize(2 * ImageList::Size, ImageList::Size));
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     TreeView1->header()->setStretchLastSection(false);
     TreeView1->viewport()->installEventFilter(this);
 
@@ -440,18 +437,6 @@ void TForm1::connectHandlers()
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm1::PopupMenu1Popup);
     connect(Select1, &QAction::triggered, this, &TForm1::UseThisOption1Click);
     connect(Unselect1, &QAction::triggered, this, &TForm1::Unselect1Click);
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
-        if (!m_syncingTree)
-            session().setSelectedNode(nodeOf(current));
-    });
-    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
-        if (TreeNode *n = nodeOf(item))
-            n->expanded = true;
-    });
-    connect(TreeView1, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) {
-        if (TreeNode *n = nodeOf(item))
-            n->expanded = false;
-    });
 
     connect(New1, &QAction::triggered, this, &TForm1::New1Click);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
@@ -655,7 +640,8 @@ void TForm1::ADD_ButtonClick()
         const SyntAnalyzer *mpasm = SyntaxManager1->AnalyzerForFile(u"a.asm");
         ConfigBits = FirstConditionTags(mpasm, ConfigDocument::OldStyleNamesRule);
         NewConfigBits = FirstConditionTags(mpasm, ConfigDocument::NewStyleNamesRule);
-        rebuildTreeView();
+        TreeView1->rebuild();
+        showWords();
         TreeView1->setFocus();
     });
 }
@@ -663,10 +649,7 @@ void TForm1::ADD_ButtonClick()
 void TForm1::New1Click()
 {
     m_document.clear();
-    m_syncingTree = true;
-    TreeView1->clear();
-    m_items.clear();
-    m_syncingTree = false;
+    TreeView1->clearNodes();
     SyntaxMemo1->clearAll();
     m_wordsLabel->clear();
 }
@@ -716,7 +699,8 @@ void TForm1::showWords()
     for (qsizetype w = 0; w < values.size(); ++w) {
         const ConfigWord &word = words.words()[w];
         line.append(word.name + QLatin1Char(' ') + hex(values[w]));
-        for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+        const QHash<const TreeNode *, QTreeWidgetItem *> &items = TreeView1->items();
+        for (auto it = items.cbegin(); it != items.cend(); ++it) {
             if (it.key()->level() == 1 && words.wordIndex(it.key()->text) == w)
                 it.value()->setToolTip(
                     0, QStringLiteral("%1 at %2").arg(hex(values[w]), hex(word.address)));
@@ -783,106 +767,18 @@ void TForm1::syncCommentControls()
 
 // --- configuration tree ----------------------------------------------------------------------
 
-TreeNode *TForm1::nodeOf(const QTreeWidgetItem *item) const
-{
-    return item ? static_cast<TreeNode *>(item->data(0, NodeRole).value<void *>()) : nullptr;
-}
-
-QIcon TForm1::nodeIcon(const TreeNode *node)
-{
-    // The state image sits left of the image, as in a tree with a state image list.
-    const int state = ImageList::stateImage(*node);
-    const int image = ImageList::markImage(*node);
-    const int key = state * 16 + image;
-    auto it = m_nodeIcons.constFind(key);
-    if (it != m_nodeIcons.constEnd())
-        return *it;
-    const qreal dpr = devicePixelRatioF();
-    QPixmap pixmap(qRound(2 * ImageList::Size * dpr), qRound(ImageList::Size * dpr));
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.drawPixmap(0, 0, ImageList1.pixmap(state));
-    p.drawPixmap(ImageList::Size, 0, ImageList1.pixmap(image));
-    p.end();
-    return *m_nodeIcons.insert(key, QIcon(pixmap));
-}
-
-void TForm1::rebuildTreeView()
-{
-    m_syncingTree = true;
-    TreeView1->setUpdatesEnabled(false);
-    TreeView1->clear();
-    m_items.clear();
-    QList<QTreeWidgetItem *> topLevel;
-    session().tree().forEach([&](TreeNode *node) {
-        auto *item = new QTreeWidgetItem(QStringList{node->text});
-        item->setData(0, NodeRole, QVariant::fromValue(static_cast<void *>(node)));
-        item->setIcon(0, nodeIcon(node));
-        if (TreeNode *parent = node->parent())
-            m_items.value(parent)->addChild(item);
-        else
-            topLevel.append(item);
-        m_items.insert(node, item);
-        return true;
-    });
-    // Added in one go once complete: the view lays out once instead of once per node.
-    TreeView1->addTopLevelItems(topLevel);
-    syncTreeExpansion();
-    syncTreeSelection();
-    TreeView1->setUpdatesEnabled(true);
-    m_syncingTree = false;
-    showWords();
-}
-
-void TForm1::syncTreeMarks()
-{
-    // Every icon has the same size, so no row needs measuring again: the view is told nothing while
-    // the icons change (each change would measure the whole tree) and repaints once.
-    QAbstractItemModel *model = TreeView1->model();
-    const bool wasBlocked = model->blockSignals(true);
-    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
-        const QIcon icon = nodeIcon(it.key());
-        if (it.value()->icon(0).cacheKey() != icon.cacheKey())
-            it.value()->setIcon(0, icon);
-    }
-    model->blockSignals(wasBlocked);
-    TreeView1->viewport()->update();
-}
-
-void TForm1::syncTreeExpansion()
-{
-    session().tree().forEach([this](TreeNode *node) {
-        QTreeWidgetItem *item = m_items.value(node);
-        if (item && item->childCount() > 0 && item->isExpanded() != node->expanded)
-            item->setExpanded(node->expanded);
-        return true;
-    });
-}
-
-void TForm1::syncTreeSelection()
-{
-    QTreeWidgetItem *item = m_items.value(session().selectedNode());
-    const bool wasSyncing = m_syncingTree;
-    m_syncingTree = true;
-    TreeView1->setCurrentItem(item);
-    if (item)
-        TreeView1->scrollToItem(item);
-    m_syncingTree = wasSyncing;
-}
-
 void TForm1::ChooseOption(TreeNode *node)
 {
     m_document.chooseOption(node);
-    syncTreeMarks();
-    syncTreeExpansion();
-    syncTreeSelection();
+    TreeView1->syncMarks();
+    TreeView1->syncExpansion();
+    TreeView1->syncSelection();
 }
 
 void TForm1::chooseOnly(const QList<TreeNode *> &options)
 {
     m_document.chooseOnly(options);
-    syncTreeMarks();
+    TreeView1->syncMarks();
 }
 
 void TForm1::UseThisOption1Click()
@@ -894,7 +790,7 @@ void TForm1::UseThisOption1Click()
 void TForm1::Unselect1Click()
 {
     m_document.unselect();
-    syncTreeMarks();
+    TreeView1->syncMarks();
 }
 
 void TForm1::PopupMenu1Popup()
@@ -908,30 +804,6 @@ void TForm1::TreeView1MouseDown(const QPoint &position)
 {
     if (QTreeWidgetItem *item = TreeView1->itemAt(position))
         TreeView1->setCurrentItem(item);
-}
-
-void TForm1::expandLevel(int level)
-{
-    if (session().isEmpty())
-        return;
-    TreeNode *top = nodeOf(TreeView1->itemAt(0, 0));
-    TreeView1->setUpdatesEnabled(false);
-    session().expandToLevel(level);
-    m_syncingTree = true;
-    TreeView1->collapseAll();
-    TreeView1->expandToDepth(level - 1);
-    m_syncingTree = false;
-    // Keep the same node at the top; a node now hidden gives way to its nearest shown ancestor.
-    for (TreeNode *n = top; n; n = n->parent()) {
-        bool shown = true;
-        for (TreeNode *a = n->parent(); a; a = a->parent())
-            shown = shown && a->expanded;
-        if (shown) {
-            TreeView1->scrollToItem(m_items.value(n), QAbstractItemView::PositionAtTop);
-            break;
-        }
-    }
-    TreeView1->setUpdatesEnabled(true);
 }
 
 // --- edit menu -------------------------------------------------------------------------------
