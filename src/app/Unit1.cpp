@@ -5,19 +5,17 @@
 #include "About.h"
 #include "billboard.h"
 #include "configimportcommand.h"
-#include "confignamemenu.h"
 #include "errorbox.h"
 #include "mcucombobox.h"
 #include "orvexerror.h"
 #include "propsmanager.h"
 #include "singleinstance.h"
+#include "smarttagmenu.h"
 #include "smarttagmanager.h"
-#include "smarttagwnd.h"
 #include "startuptrace.h"
 #include "syntanalyzer.h"
 #include "syntaxmanager.h"
 #include "syntaxmemo.h"
-#include "syntaxpainter.h"
 #include "tokenhints.h"
 #include "webupdate.h"
 #include "webupdatewizard.h"
@@ -311,22 +309,9 @@ void TForm1::createEditorPane()
 
 void TForm1::createSmartTags()
 {
-    SmartTagPopup = named(new QMenu(this), "SmartTagPopup");
-    // Fixed pitch, so the descriptions of the entries line up.
-    SmartTagPopup->setFont(SyntaxMemo1->font());
-
+    SmartTagPopup = named(new SmartTagMenu(ImageList1, this), "SmartTagPopup");
     SmartTagManager1 = named(new TSmartTagManager(this), "SmartTagManager1");
-    SmartTagManager1->setEditor(SyntaxMemo1);
-    SmartTagManager1->setImages([this](int index) { return ImageList1.pixmap(index); });
-    TSmartTagStyle style;
-    style.Kind = stExpanded;
-    style.Color_MouseOver = QColor(128, 0, 0);
-    style.Color_MouseDown = Qt::black;
-    style.ImageIndex = ImageList::PaperClip;
-    style.PopupMenu = SmartTagPopup;
-    style.HideOutOfRange = true;
-    SmartTagManager1->Styles = {style};
-    SmartTagManager1->ClearOnEscape = false;
+    SmartTagPopup->attachTo(SmartTagManager1, SyntaxMemo1);
     SmartTagManager1->OnSmartTagClick = [this](TSmartTagManager *sender, TSmartTagWnd *tag,
                                                Qt::MouseButton button) {
         SmartTagManager1SmartTagClick(sender, tag, button);
@@ -335,6 +320,7 @@ void TForm1::createSmartTags()
                                                        QString &hintText) {
         GetTokenHint(sender, tokenIndex, hintText);
     };
+    connect(SmartTagPopup, &SmartTagMenu::entryTriggered, this, &TForm1::SmartTagPopupClick);
 }
 
 void TForm1::createMenus()
@@ -842,18 +828,7 @@ void TForm1::GetTokenHint(SyntaxMemo *sender, int tokenIndex, QString &hintText)
         if (!sender || !sender->lexer())
             return;
         hintText.clear();
-        const SyntaxAnalysis &analysis = sender->syntaxPainter()->analysis().analysis();
-        const std::span<const SyntaxToken> tokens = analysis.tokens();
-        if (tokenIndex < 0 || size_t(tokenIndex) >= tokens.size())
-            throw OrvexError(QStringLiteral("List index out of bounds (%1)").arg(tokenIndex));
-        const SyntaxToken &token = tokens[size_t(tokenIndex)];
-        const QString &rule = analysis.tokenRule(token)->DisplayName;
-        if (rule == QLatin1String("Config Bits") || rule == QLatin1String("NewStyle Config Bits")) {
-            if (TSmartTagWnd *tag =
-                    SmartTagManager1->Add(0, token.start, token.start, token.end - token.start))
-                tag->Tag = tokenIndex;
-        }
-        hintText.clear();
+        SmartTagMenu::tagToken(SmartTagManager1, sender, tokenIndex);
     } catch (const OrvexError &e) {
         hintText = e.message();
     } catch (const std::exception &e) {
@@ -865,33 +840,10 @@ void TForm1::SmartTagManager1SmartTagClick(TSmartTagManager *sender, TSmartTagWn
                                            Qt::MouseButton button)
 {
     Q_UNUSED(button);
-    SyntaxMemo *editor = sender->Editor();
-    const QString clickedName = SyntaxPainter::analysisText(editor->document())
-                                    .mid(smartTag->HighlightStart, smartTag->HighlightLength);
-    SmartTagPopup->clear();
-
-    // The displayed values follow the rule of the tagged token.
-    QString ruleName;
-    BackgroundAnalysis &background = editor->syntaxPainter()->analysis();
-    background.ensureAnalyzed(smartTag->HighlightStart + smartTag->HighlightLength);
-    const std::span<const SyntaxToken> tokens = background.analysis().tokens();
-    if (smartTag->Tag >= 0 && size_t(smartTag->Tag) < tokens.size())
-        ruleName = background.analysis().tokenRule(tokens[size_t(smartTag->Tag)])->DisplayName;
-
-    for (const ConfigNameMenuEntry &entry :
-         BuildConfigNameMenu(session().tree(), clickedName, ruleName)) {
-        // Shown as written: a "&" is no accelerator mark here.
-        QString caption = entry.caption;
-        caption.replace(QLatin1Char('&'), QLatin1String("&&"));
-        QAction *action = SmartTagPopup->addAction(caption);
-        if (const int image = ImageList::menuImage(entry.icon); image >= 0)
-            action->setIcon(ImageList1.icon(image));
-        action->setData(QVariant::fromValue(static_cast<void *>(entry.option)));
-        connect(action, &QAction::triggered, this, [this, action] { SmartTagPopupClick(action); });
-    }
+    SmartTagPopup->fill(sender->Editor(), *smartTag, session().tree());
 }
 
 void TForm1::SmartTagPopupClick(QAction *sender)
 {
-    ChooseOption(static_cast<TreeNode *>(sender->data().value<void *>()));
+    ChooseOption(SmartTagMenu::optionOf(sender));
 }

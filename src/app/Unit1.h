@@ -5,6 +5,7 @@
 #include "devicecatalogue.h"
 #include "imagelist.h"
 #include "outputoptions.h"
+#include "smarttagmenu.h"
 #include "taglist.h"
 
 #include <QHash>
@@ -143,7 +144,7 @@ public:
     SyntaxManager *SyntaxManager1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     TSmartTagManager *SmartTagManager1 = nullptr;
-    QMenu *SmartTagPopup = nullptr;
+    SmartTagMenu *SmartTagPopup = nullptr;
     QAction *Select1 = nullptr;
     QAction *Unselect1 = nullptr;
     QAction *New1 = nullptr;
