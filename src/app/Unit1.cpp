@@ -25,9 +25,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
@@ -42,7 +39,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 #include <utility>
 
 namespace {
@@ -74,40 +70,23 @@ QStringList TForm1::bannerLines()
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRatioF())
 {
     StartupTrace::mark("  image list");
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Orvex"));
-    QFont uiFont(QStringLiteral("Tahoma"));
-    uiFont.setPointSize(8);
-    setFont(uiFont);
+    setupUi(this);
+    StartupTrace::mark("  form");
 
-    Panel1 = named(new QWidget, "Panel1");
-    Panel1->setMinimumWidth(TreePaneWidth);
-    auto *treePaneLayout = new QVBoxLayout(Panel1);
-    treePaneLayout->setContentsMargins(0, 0, 0, 0);
-    treePaneLayout->setSpacing(0);
-    createOptionsArea();
-    StartupTrace::mark("  options");
-    createExpandBar();
-    createTree();
-    StartupTrace::mark("  tree");
-    treePaneLayout->addWidget(Panel2);
-    treePaneLayout->addWidget(Panel7);
-    treePaneLayout->addWidget(TreeView1, 1);
+    // The line edit draws the box's text field; it gets the box's colours explicitly.
+    CPU_ComboBox->lineEdit()->setPalette(CPU_ComboBox->palette());
+    CPU_ComboBox->addItem(QString());
+    CPU_ComboBox->setEditText(m_catalogue.text);
+    CommentColumn->setMaximum(ConfigDocument::MaxCommentColumn);
+    TreeView1->setSession(&session(), &ImageList1);
+
+    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
+    PopupMenu1->addAction(Select1);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(Unselect1);
 
     createEditorPane();
     StartupTrace::mark("  editor pane");
-
-    Splitter1 = named(new QSplitter(Qt::Horizontal), "Splitter1");
-    Splitter1->setHandleWidth(3);
-    Splitter1->setChildrenCollapsible(false);
-    Splitter1->addWidget(Panel1);
-    Splitter1->addWidget(Panel4);
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 1);
-    setCentralWidget(Splitter1);
-
-    createMenus();
-    StartupTrace::mark("  menus");
     connectHandlers();
 
     // The device library is read from the working directory as it is at each load.
@@ -159,151 +138,17 @@ TForm1::~TForm1()
         disconnect(child, nullptr, this, nullptr);
 }
 
-void TForm1::createOptionsArea()
-{
-    Panel2 = named(new QWidget, "Panel2");
-    Panel2->setFixedHeight(92);
-
-    auto *mcuLabel = named(new QLabel(QStringLiteral("MCU"), Panel2), "Label1");
-    mcuLabel->setGeometry(4, 5, 26, 16);
-    CPU_ComboBox = named(new McuComboBox(Panel2), "CPU_ComboBox");
-    CPU_ComboBox->setGeometry(30, 2, 115, 22);
-    CPU_ComboBox->setMaxVisibleItems(20);
-    QPalette moneyGreen = CPU_ComboBox->palette();
-    moneyGreen.setColor(QPalette::Base, QColor(192, 220, 192));
-    CPU_ComboBox->setPalette(moneyGreen);
-    CPU_ComboBox->lineEdit()->setPalette(moneyGreen);
-    CPU_ComboBox->addItem(QString());
-    CPU_ComboBox->setEditText(m_catalogue.text);
-
-    auto *style = named(new QGroupBox(QStringLiteral("Style"), Panel2), "StyleGroup");
-    style->setGeometry(2, 25, 56, 65);
-    OldStyleRadio = named(new QRadioButton(QStringLiteral("OLD"), style), "OldStyleRadio");
-    NewStyleRadio = named(new QRadioButton(QStringLiteral("NEW"), style), "NewStyleRadio");
-    OldStyleRadio->setGeometry(6, 19, 48, 19);
-    NewStyleRadio->setGeometry(6, 41, 48, 19);
-    NewStyleRadio->setChecked(true);
-
-    auto *lineType = named(new QGroupBox(QStringLiteral("Line Type"), Panel2), "LineTypeGroup");
-    lineType->setGeometry(60, 25, 88, 65);
-    LongLinesRadio = named(new QRadioButton(QStringLiteral("Long Lines"), lineType), "LongLinesRadio");
-    OnePerLineRadio = named(new QRadioButton(QStringLiteral("1 per Line"), lineType), "OnePerLineRadio");
-    LongLinesRadio->setGeometry(4, 19, 83, 19);
-    OnePerLineRadio->setGeometry(4, 41, 83, 19);
-    OnePerLineRadio->setChecked(true);
-
-    constexpr int right = 150;
-    HeaderCheckBox = named(new QCheckBox(QStringLiteral("Headers"), Panel2), "HeaderCheckBox");
-    Tessel3_CheckBox = named(new QCheckBox(QStringLiteral("Tessel3"), Panel2), "Tessel3_CheckBox");
-    Verify_CheckBox = named(new QCheckBox(QStringLiteral("Verify MCU"), Panel2), "Verify_CheckBox");
-    CommentsCheckBox = named(new QCheckBox(QStringLiteral("Comments"), Panel2), "CommentsCheckBox");
-    HeaderCheckBox->setGeometry(right, 2, 90, 20);
-    Tessel3_CheckBox->setGeometry(right, 24, 90, 20);
-    Verify_CheckBox->setGeometry(right, 46, 90, 20);
-    CommentsCheckBox->setGeometry(right, 68, 78, 20);
-    for (QCheckBox *box : {HeaderCheckBox, Tessel3_CheckBox, Verify_CheckBox, CommentsCheckBox})
-        box->setChecked(true);
-    CommentColumn = named(new QSpinBox(Panel2), "CommentColumn");
-    CommentColumn->setGeometry(right + 80, 67, 54, 22);
-    CommentColumn->setRange(0, ConfigDocument::MaxCommentColumn);
-    CommentColumn->setValue(30);
-
-    ADD_Button = named(new QPushButton(QStringLiteral("ADD"), Panel2), "ADD_Button");
-    ADD_Button->setGeometry(244, 2, 40, 20);
-    ADD_Button->setEnabled(false);
-    ADD_Button->hide();
-    Multiple_CheckBox = named(new QCheckBox(QStringLiteral("Multiple"), Panel2), "Multiple_CheckBox");
-    Multiple_CheckBox->setGeometry(244, 24, 40, 20);
-    Multiple_CheckBox->setEnabled(false);
-    Multiple_CheckBox->hide();
-}
-
-void TForm1::createExpandBar()
-{
-    Panel7 = named(new QWidget, "Panel7");
-    Panel7->setFixedHeight(19);
-    auto *layout = new QHBoxLayout(Panel7);
-    layout->setContentsMargins(2, 1, 2, 2);
-    layout->setSpacing(2);
-    QToolButton **buttons[] = {&Level1Button, &Level2Button, &Level3Button, &Level4Button};
-    for (int i = 0; i < 4; ++i) {
-        auto *button = new QToolButton;
-        button->setObjectName(QStringLiteral("Level%1Button").arg(i + 1));
-        button->setText(QString::number(i + 1));
-        button->setFixedSize(16, 16);
-        button->setToolTip(QStringLiteral("Expand to level %1").arg(i + 1));
-        layout->addWidget(button);
-        *buttons[i] = button;
-    }
-    layout->addSpacing(4);
-    layout->addWidget(named(new QLabel(QStringLiteral("Expand Level")), "Label2"));
-    layout->addStretch(1);
-}
-
-void TForm1::createTree()
-{
-    TreeView1 = named(new ConfigTreeView, "TreeView1");
-    TreeView1->setSession(&session(), &ImageList1);
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setColumnCount(1);
-    TreeView1->setIndentation(19);
-    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TreeView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    TreeView1->setUniformRowHeights(true);
-    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    TreeView1->header()->setStretchLastSection(false);
-    TreeView1->viewport()->installEventFilter(this);
-
-    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
-    Select1 = PopupMenu1->addAction(QStringLiteral("Select"));
-    Select1->setObjectName(QStringLiteral("Select1"));
-    PopupMenu1->addSeparator();
-    Unselect1 = PopupMenu1->addAction(QStringLiteral("Unselect"));
-    Unselect1->setObjectName(QStringLiteral("Unselect1"));
-}
-
 void TForm1::createEditorPane()
 {
-    Panel4 = named(new QWidget, "Panel4");
-    auto *layout = new QVBoxLayout(Panel4);
-    layout->setContentsMargins(0, 0, 0, 0);
-
     SyntaxManager1 = named(new SyntaxManager(this), "SyntaxManager1");
     m_startUpLexer = SyntaxManager1->createStartUpLexer();
-
-    SyntaxMemo1 = named(new SyntaxMemo, "SyntaxMemo1");
     SyntaxMemo1->setLexerLibrary(SyntaxManager1);
     SyntaxMemo1->setLexer(m_startUpLexer.get());
     SyntaxMemo1->setLines(bannerLines());
-
-    Panel5 = named(new QWidget, "Panel5");
-    auto *errorLayout = new QVBoxLayout(Panel5);
-    errorLayout->setContentsMargins(0, 0, 0, 0);
-    errorLayout->setSpacing(0);
-    auto *strip = named(new QWidget, "Panel6");
-    strip->setFixedHeight(17);
-    auto *stripLayout = new QHBoxLayout(strip);
-    stripLayout->setContentsMargins(4, 0, 0, 0);
-    stripLayout->addWidget(named(new QLabel(QStringLiteral("ERRORS")), "Label3"));
-    stripLayout->addStretch(1);
-    auto *closeErrors = named(new QPushButton(QStringLiteral("X")), "ErrorsCloseButton");
-    closeErrors->setFixedSize(21, 17);
-    closeErrors->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    stripLayout->addWidget(closeErrors);
-    ErrorsMemo = named(new SyntaxMemo, "ErrorsMemo");
     ErrorsMemo->setLexerLibrary(SyntaxManager1);
     ErrorsMemo->setLexer(m_startUpLexer.get());
     ErrorsMemo->setLines(m_document.errorLines());
-    errorLayout->addWidget(strip);
-    errorLayout->addWidget(ErrorsMemo, 1);
-
-    Splitter2 = named(new QSplitter(Qt::Vertical), "Splitter2");
-    Splitter2->addWidget(SyntaxMemo1);
-    Splitter2->addWidget(Panel5);
     Splitter2->setSizes({557, 121});
-    Panel5->hide();
-    layout->addWidget(Splitter2);
     createSmartTags();
 }
 
@@ -323,56 +168,6 @@ void TForm1::createSmartTags()
     connect(SmartTagPopup, &SmartTagMenu::entryTriggered, this, &TForm1::SmartTagPopupClick);
 }
 
-void TForm1::createMenus()
-{
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    New1 = file->addAction(QStringLiteral("&New"));
-    New1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    QAction *open = file->addAction(QStringLiteral("&Open..."));
-    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    QAction *save = file->addAction(QStringLiteral("&Save"));
-    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    QAction *saveAs = file->addAction(QStringLiteral("Save &As..."));
-    for (QAction *a : {open, save, saveAs})
-        a->setEnabled(false);
-    file->addSeparator();
-    ImportConfiguration1 = file->addAction(QStringLiteral("&Import Configuration..."));
-    ImportConfiguration1->setObjectName(QStringLiteral("ImportConfiguration1"));
-    ImportClipboard1 = file->addAction(QStringLiteral("Import Configuration from &Clipboard"));
-    ImportClipboard1->setObjectName(QStringLiteral("ImportClipboard1"));
-    file->addSeparator();
-    Exit1 = file->addAction(QStringLiteral("E&xit"));
-
-    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    Undo1 = edit->addAction(QStringLiteral("&Undo"));
-    Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    edit->addSeparator();
-    Cut1 = edit->addAction(QStringLiteral("Cu&t"));
-    Cut1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    Copy1 = edit->addAction(QStringLiteral("&Copy"));
-    Copy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    Paste1 = edit->addAction(QStringLiteral("&Paste"));
-    Paste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    connect(edit, &QMenu::aboutToShow, this, &TForm1::updateEditActions);
-
-    QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
-    QAction *topics = help->addAction(QStringLiteral("Topics"));
-    topics->setEnabled(false);
-    QAction *checkForUpdates = help->addAction(QStringLiteral("Check for Updates"));
-    checkForUpdates->setObjectName(QStringLiteral("CheckforUpdates1"));
-    connect(checkForUpdates, &QAction::triggered, this, &TForm1::CheckforUpdates1Click);
-    QAction *about = help->addAction(QStringLiteral("About"));
-    about->setObjectName(QStringLiteral("About1"));
-    connect(about, &QAction::triggered, this, &TForm1::About1Click);
-
-    New1->setObjectName(QStringLiteral("New1"));
-    Exit1->setObjectName(QStringLiteral("Exit1"));
-    Undo1->setObjectName(QStringLiteral("Undo1"));
-    Cut1->setObjectName(QStringLiteral("Cut1"));
-    Copy1->setObjectName(QStringLiteral("Copy1"));
-    Paste1->setObjectName(QStringLiteral("Paste1"));
-}
-
 void TForm1::connectHandlers()
 {
     connect(CPU_ComboBox, &McuComboBox::dropDown, this, &TForm1::CPU_ComboBoxDropDown);
@@ -387,6 +182,7 @@ void TForm1::connectHandlers()
     });
     CPU_ComboBox->installEventFilter(this);
     CPU_ComboBox->lineEdit()->installEventFilter(this);
+    TreeView1->viewport()->installEventFilter(this);
     connect(CPU_ComboBox->lineEdit(), &QLineEdit::textEdited, this, [this] { SelectingMCU = true; });
     // The header lines name what the box shows when they are generated.
     m_document.setMcuName(CPU_ComboBox->currentText());
@@ -428,6 +224,9 @@ void TForm1::connectHandlers()
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(ImportConfiguration1, &QAction::triggered, this, &TForm1::ImportConfiguration1Click);
     connect(ImportClipboard1, &QAction::triggered, this, &TForm1::ImportClipboard1Click);
+    connect(CheckforUpdates1, &QAction::triggered, this, &TForm1::CheckforUpdates1Click);
+    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+    connect(Edit1, &QMenu::aboutToShow, this, &TForm1::updateEditActions);
     const auto editCommand = [this](QAction *action, int command) {
         connect(action, &QAction::triggered, this, [this, command] {
             if (SyntaxMemo *editor = focusedEditor())

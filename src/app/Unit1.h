@@ -7,6 +7,7 @@
 #include "outputoptions.h"
 #include "smarttagmenu.h"
 #include "taglist.h"
+#include "ui_Unit1.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -15,7 +16,6 @@
 #include <functional>
 #include <memory>
 
-class McuComboBox;
 class TAboutBox;
 class TPropsManager;
 class TecSingleInstance;
@@ -23,14 +23,8 @@ class TWebUpdate;
 class TWebUpdateWizard;
 class WindowPrompts;
 class QAction;
-class QCheckBox;
 class QLabel;
 class QMenu;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QSplitter;
-class QToolButton;
 class QTreeWidgetItem;
 class SyntAnalyzer;
 class SyntaxManager;
@@ -40,7 +34,7 @@ class TSmartTagWnd;
 
 // The main window: the tree pane with the output options and the configuration tree, the editor
 // pane with the generated text, the menus, and the handlers that route every user action.
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public Ui::TForm1 {
     Q_OBJECT
 public:
     explicit TForm1(QWidget *parent = nullptr);
@@ -114,47 +108,12 @@ public:
     TagList *ConfigBits = nullptr;
     TagList *NewConfigBits = nullptr;
 
-    // Components, under their design names.
-    QWidget *Panel1 = nullptr;
-    QWidget *Panel2 = nullptr;
-    QWidget *Panel4 = nullptr;
-    QWidget *Panel5 = nullptr;
-    QWidget *Panel7 = nullptr;
-    QSplitter *Splitter1 = nullptr;
-    QSplitter *Splitter2 = nullptr;
-    McuComboBox *CPU_ComboBox = nullptr;
-    QRadioButton *OldStyleRadio = nullptr;
-    QRadioButton *NewStyleRadio = nullptr;
-    QRadioButton *LongLinesRadio = nullptr;
-    QRadioButton *OnePerLineRadio = nullptr;
-    QCheckBox *HeaderCheckBox = nullptr;
-    QCheckBox *Tessel3_CheckBox = nullptr;
-    QCheckBox *Verify_CheckBox = nullptr;
-    QCheckBox *CommentsCheckBox = nullptr;
-    QCheckBox *Multiple_CheckBox = nullptr;
-    QSpinBox *CommentColumn = nullptr;
-    QPushButton *ADD_Button = nullptr;
-    QToolButton *Level1Button = nullptr;
-    QToolButton *Level2Button = nullptr;
-    QToolButton *Level3Button = nullptr;
-    QToolButton *Level4Button = nullptr;
-    ConfigTreeView *TreeView1 = nullptr;
-    SyntaxMemo *SyntaxMemo1 = nullptr;
-    SyntaxMemo *ErrorsMemo = nullptr;
+    // The components made in code; the form's widgets and actions come from Ui::TForm1, all
+    // under their design names.
     SyntaxManager *SyntaxManager1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     TSmartTagManager *SmartTagManager1 = nullptr;
     SmartTagMenu *SmartTagPopup = nullptr;
-    QAction *Select1 = nullptr;
-    QAction *Unselect1 = nullptr;
-    QAction *New1 = nullptr;
-    QAction *ImportConfiguration1 = nullptr;
-    QAction *ImportClipboard1 = nullptr;
-    QAction *Exit1 = nullptr;
-    QAction *Undo1 = nullptr;
-    QAction *Cut1 = nullptr;
-    QAction *Copy1 = nullptr;
-    QAction *Paste1 = nullptr;
     TPropsManager *PropsManager1 = nullptr; // main settings
     TPropsManager *PropsManager2 = nullptr; // window settings
     TecSingleInstance *CFGSingleInstance1 = nullptr;
@@ -171,15 +130,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void createOptionsArea();
-    void createExpandBar();
-    void createTree();
     void createEditorPane();
     void createSmartTags();
-    void createMenus();
     void createUpdateComponents();
     void connectHandlers();
-
 
     SyntaxMemo *focusedEditor() const;
     void editorFocusChanged(QWidget *previous, QWidget *now);

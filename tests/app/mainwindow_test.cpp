@@ -503,7 +503,7 @@ TEST_F(MainWindowTest, EditMenuOpenedByKeyboardFollowsTheEditor)
     load("16X84");
     w.SyntaxMemo1->setFocus();
     QTest::keyClick(w.SyntaxMemo1, Qt::Key_Right, Qt::ShiftModifier);
-    auto *edit = qobject_cast<QMenu *>(w.Cut1->parent());
+    QMenu *edit = w.Edit1;
     ASSERT_NE(edit, nullptr);
 
     QTest::keyClick(&w, Qt::Key_E, Qt::AltModifier);
