@@ -5,19 +5,17 @@
 #include "About.h"
 #include "billboard.h"
 #include "configimportcommand.h"
-#include "confignamemenu.h"
 #include "errorbox.h"
 #include "mcucombobox.h"
 #include "orvexerror.h"
 #include "propsmanager.h"
 #include "singleinstance.h"
+#include "smarttagmenu.h"
 #include "smarttagmanager.h"
-#include "smarttagwnd.h"
 #include "startuptrace.h"
 #include "syntanalyzer.h"
 #include "syntaxmanager.h"
 #include "syntaxmemo.h"
-#include "syntaxpainter.h"
 #include "tokenhints.h"
 #include "webupdate.h"
 #include "webupdatewizard.h"
@@ -37,7 +35,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -51,7 +48,6 @@
 namespace {
 
 constexpr int TreePaneWidth = 290;
-constexpr int NodeRole = Qt::UserRole + 1;
 
 template <typename T> T *named(T *object, const char *name)
 {
@@ -246,7 +242,8 @@ void TForm1::createExpandBar()
 
 void TForm1::createTree()
 {
-    TreeView1 = named(new QTreeWidget, "TreeView1");
+    TreeView1 = named(new ConfigTreeView, "TreeView1");
+    TreeView1->setSession(&session(), &ImageList1);
     TreeView1->setHeaderHidden(true);
     TreeView1->setColumnCount(1);
     TreeView1->setIndentation(19);
@@ -254,9 +251,7 @@ void TForm1::createTree()
     TreeView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
     TreeView1->setUniformRowHeights(true);
-    TreeView1->setIconSize(QSize(2 * ImageList::Size, ImageList::Size));
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     TreeView1->header()->setStretchLastSection(false);
     TreeView1->viewport()->installEventFilter(this);
 
@@ -314,22 +309,9 @@ void TForm1::createEditorPane()
 
 void TForm1::createSmartTags()
 {
-    SmartTagPopup = named(new QMenu(this), "SmartTagPopup");
-    // Fixed pitch, so the descriptions of the entries line up.
-    SmartTagPopup->setFont(SyntaxMemo1->font());
-
+    SmartTagPopup = named(new SmartTagMenu(ImageList1, this), "SmartTagPopup");
     SmartTagManager1 = named(new TSmartTagManager(this), "SmartTagManager1");
-    SmartTagManager1->setEditor(SyntaxMemo1);
-    SmartTagManager1->setImages([this](int index) { return ImageList1.pixmap(index); });
-    TSmartTagStyle style;
-    style.Kind = stExpanded;
-    style.Color_MouseOver = QColor(128, 0, 0);
-    style.Color_MouseDown = Qt::black;
-    style.ImageIndex = ImageList::PaperClip;
-    style.PopupMenu = SmartTagPopup;
-    style.HideOutOfRange = true;
-    SmartTagManager1->Styles = {style};
-    SmartTagManager1->ClearOnEscape = false;
+    SmartTagPopup->attachTo(SmartTagManager1, SyntaxMemo1);
     SmartTagManager1->OnSmartTagClick = [this](TSmartTagManager *sender, TSmartTagWnd *tag,
                                                Qt::MouseButton button) {
         SmartTagManager1SmartTagClick(sender, tag, button);
@@ -338,6 +320,7 @@ void TForm1::createSmartTags()
                                                        QString &hintText) {
         GetTokenHint(sender, tokenIndex, hintText);
     };
+    connect(SmartTagPopup, &SmartTagMenu::entryTriggered, this, &TForm1::SmartTagPopupClick);
 }
 
 void TForm1::createMenus()
@@ -440,18 +423,6 @@ void TForm1::connectHandlers()
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm1::PopupMenu1Popup);
     connect(Select1, &QAction::triggered, this, &TForm1::UseThisOption1Click);
     connect(Unselect1, &QAction::triggered, this, &TForm1::Unselect1Click);
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
-        if (!m_syncingTree)
-            session().setSelectedNode(nodeOf(current));
-    });
-    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
-        if (TreeNode *n = nodeOf(item))
-            n->expanded = true;
-    });
-    connect(TreeView1, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) {
-        if (TreeNode *n = nodeOf(item))
-            n->expanded = false;
-    });
 
     connect(New1, &QAction::triggered, this, &TForm1::New1Click);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
@@ -655,7 +626,8 @@ void TForm1::ADD_ButtonClick()
         const SyntAnalyzer *mpasm = SyntaxManager1->AnalyzerForFile(u"a.asm");
         ConfigBits = FirstConditionTags(mpasm, ConfigDocument::OldStyleNamesRule);
         NewConfigBits = FirstConditionTags(mpasm, ConfigDocument::NewStyleNamesRule);
-        rebuildTreeView();
+        TreeView1->rebuild();
+        showWords();
         TreeView1->setFocus();
     });
 }
@@ -663,10 +635,7 @@ void TForm1::ADD_ButtonClick()
 void TForm1::New1Click()
 {
     m_document.clear();
-    m_syncingTree = true;
-    TreeView1->clear();
-    m_items.clear();
-    m_syncingTree = false;
+    TreeView1->clearNodes();
     SyntaxMemo1->clearAll();
     m_wordsLabel->clear();
 }
@@ -716,7 +685,8 @@ void TForm1::showWords()
     for (qsizetype w = 0; w < values.size(); ++w) {
         const ConfigWord &word = words.words()[w];
         line.append(word.name + QLatin1Char(' ') + hex(values[w]));
-        for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+        const QHash<const TreeNode *, QTreeWidgetItem *> &items = TreeView1->items();
+        for (auto it = items.cbegin(); it != items.cend(); ++it) {
             if (it.key()->level() == 1 && words.wordIndex(it.key()->text) == w)
                 it.value()->setToolTip(
                     0, QStringLiteral("%1 at %2").arg(hex(values[w]), hex(word.address)));
@@ -783,106 +753,18 @@ void TForm1::syncCommentControls()
 
 // --- configuration tree ----------------------------------------------------------------------
 
-TreeNode *TForm1::nodeOf(const QTreeWidgetItem *item) const
-{
-    return item ? static_cast<TreeNode *>(item->data(0, NodeRole).value<void *>()) : nullptr;
-}
-
-QIcon TForm1::nodeIcon(const TreeNode *node)
-{
-    // The state image sits left of the image, as in a tree with a state image list.
-    const int state = ImageList::stateImage(*node);
-    const int image = ImageList::markImage(*node);
-    const int key = state * 16 + image;
-    auto it = m_nodeIcons.constFind(key);
-    if (it != m_nodeIcons.constEnd())
-        return *it;
-    const qreal dpr = devicePixelRatioF();
-    QPixmap pixmap(qRound(2 * ImageList::Size * dpr), qRound(ImageList::Size * dpr));
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.drawPixmap(0, 0, ImageList1.pixmap(state));
-    p.drawPixmap(ImageList::Size, 0, ImageList1.pixmap(image));
-    p.end();
-    return *m_nodeIcons.insert(key, QIcon(pixmap));
-}
-
-void TForm1::rebuildTreeView()
-{
-    m_syncingTree = true;
-    TreeView1->setUpdatesEnabled(false);
-    TreeView1->clear();
-    m_items.clear();
-    QList<QTreeWidgetItem *> topLevel;
-    session().tree().forEach([&](TreeNode *node) {
-        auto *item = new QTreeWidgetItem(QStringList{node->text});
-        item->setData(0, NodeRole, QVariant::fromValue(static_cast<void *>(node)));
-        item->setIcon(0, nodeIcon(node));
-        if (TreeNode *parent = node->parent())
-            m_items.value(parent)->addChild(item);
-        else
-            topLevel.append(item);
-        m_items.insert(node, item);
-        return true;
-    });
-    // Added in one go once complete: the view lays out once instead of once per node.
-    TreeView1->addTopLevelItems(topLevel);
-    syncTreeExpansion();
-    syncTreeSelection();
-    TreeView1->setUpdatesEnabled(true);
-    m_syncingTree = false;
-    showWords();
-}
-
-void TForm1::syncTreeMarks()
-{
-    // Every icon has the same size, so no row needs measuring again: the view is told nothing while
-    // the icons change (each change would measure the whole tree) and repaints once.
-    QAbstractItemModel *model = TreeView1->model();
-    const bool wasBlocked = model->blockSignals(true);
-    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
-        const QIcon icon = nodeIcon(it.key());
-        if (it.value()->icon(0).cacheKey() != icon.cacheKey())
-            it.value()->setIcon(0, icon);
-    }
-    model->blockSignals(wasBlocked);
-    TreeView1->viewport()->update();
-}
-
-void TForm1::syncTreeExpansion()
-{
-    session().tree().forEach([this](TreeNode *node) {
-        QTreeWidgetItem *item = m_items.value(node);
-        if (item && item->childCount() > 0 && item->isExpanded() != node->expanded)
-            item->setExpanded(node->expanded);
-        return true;
-    });
-}
-
-void TForm1::syncTreeSelection()
-{
-    QTreeWidgetItem *item = m_items.value(session().selectedNode());
-    const bool wasSyncing = m_syncingTree;
-    m_syncingTree = true;
-    TreeView1->setCurrentItem(item);
-    if (item)
-        TreeView1->scrollToItem(item);
-    m_syncingTree = wasSyncing;
-}
-
 void TForm1::ChooseOption(TreeNode *node)
 {
     m_document.chooseOption(node);
-    syncTreeMarks();
-    syncTreeExpansion();
-    syncTreeSelection();
+    TreeView1->syncMarks();
+    TreeView1->syncExpansion();
+    TreeView1->syncSelection();
 }
 
 void TForm1::chooseOnly(const QList<TreeNode *> &options)
 {
     m_document.chooseOnly(options);
-    syncTreeMarks();
+    TreeView1->syncMarks();
 }
 
 void TForm1::UseThisOption1Click()
@@ -894,7 +776,7 @@ void TForm1::UseThisOption1Click()
 void TForm1::Unselect1Click()
 {
     m_document.unselect();
-    syncTreeMarks();
+    TreeView1->syncMarks();
 }
 
 void TForm1::PopupMenu1Popup()
@@ -908,30 +790,6 @@ void TForm1::TreeView1MouseDown(const QPoint &position)
 {
     if (QTreeWidgetItem *item = TreeView1->itemAt(position))
         TreeView1->setCurrentItem(item);
-}
-
-void TForm1::expandLevel(int level)
-{
-    if (session().isEmpty())
-        return;
-    TreeNode *top = nodeOf(TreeView1->itemAt(0, 0));
-    TreeView1->setUpdatesEnabled(false);
-    session().expandToLevel(level);
-    m_syncingTree = true;
-    TreeView1->collapseAll();
-    TreeView1->expandToDepth(level - 1);
-    m_syncingTree = false;
-    // Keep the same node at the top; a node now hidden gives way to its nearest shown ancestor.
-    for (TreeNode *n = top; n; n = n->parent()) {
-        bool shown = true;
-        for (TreeNode *a = n->parent(); a; a = a->parent())
-            shown = shown && a->expanded;
-        if (shown) {
-            TreeView1->scrollToItem(m_items.value(n), QAbstractItemView::PositionAtTop);
-            break;
-        }
-    }
-    TreeView1->setUpdatesEnabled(true);
 }
 
 // --- edit menu -------------------------------------------------------------------------------
@@ -970,18 +828,7 @@ void TForm1::GetTokenHint(SyntaxMemo *sender, int tokenIndex, QString &hintText)
         if (!sender || !sender->lexer())
             return;
         hintText.clear();
-        const SyntaxAnalysis &analysis = sender->syntaxPainter()->analysis().analysis();
-        const std::span<const SyntaxToken> tokens = analysis.tokens();
-        if (tokenIndex < 0 || size_t(tokenIndex) >= tokens.size())
-            throw OrvexError(QStringLiteral("List index out of bounds (%1)").arg(tokenIndex));
-        const SyntaxToken &token = tokens[size_t(tokenIndex)];
-        const QString &rule = analysis.tokenRule(token)->DisplayName;
-        if (rule == QLatin1String("Config Bits") || rule == QLatin1String("NewStyle Config Bits")) {
-            if (TSmartTagWnd *tag =
-                    SmartTagManager1->Add(0, token.start, token.start, token.end - token.start))
-                tag->Tag = tokenIndex;
-        }
-        hintText.clear();
+        SmartTagMenu::tagToken(SmartTagManager1, sender, tokenIndex);
     } catch (const OrvexError &e) {
         hintText = e.message();
     } catch (const std::exception &e) {
@@ -993,33 +840,10 @@ void TForm1::SmartTagManager1SmartTagClick(TSmartTagManager *sender, TSmartTagWn
                                            Qt::MouseButton button)
 {
     Q_UNUSED(button);
-    SyntaxMemo *editor = sender->Editor();
-    const QString clickedName = SyntaxPainter::analysisText(editor->document())
-                                    .mid(smartTag->HighlightStart, smartTag->HighlightLength);
-    SmartTagPopup->clear();
-
-    // The displayed values follow the rule of the tagged token.
-    QString ruleName;
-    BackgroundAnalysis &background = editor->syntaxPainter()->analysis();
-    background.ensureAnalyzed(smartTag->HighlightStart + smartTag->HighlightLength);
-    const std::span<const SyntaxToken> tokens = background.analysis().tokens();
-    if (smartTag->Tag >= 0 && size_t(smartTag->Tag) < tokens.size())
-        ruleName = background.analysis().tokenRule(tokens[size_t(smartTag->Tag)])->DisplayName;
-
-    for (const ConfigNameMenuEntry &entry :
-         BuildConfigNameMenu(session().tree(), clickedName, ruleName)) {
-        // Shown as written: a "&" is no accelerator mark here.
-        QString caption = entry.caption;
-        caption.replace(QLatin1Char('&'), QLatin1String("&&"));
-        QAction *action = SmartTagPopup->addAction(caption);
-        if (const int image = ImageList::menuImage(entry.icon); image >= 0)
-            action->setIcon(ImageList1.icon(image));
-        action->setData(QVariant::fromValue(static_cast<void *>(entry.option)));
-        connect(action, &QAction::triggered, this, [this, action] { SmartTagPopupClick(action); });
-    }
+    SmartTagPopup->fill(sender->Editor(), *smartTag, session().tree());
 }
 
 void TForm1::SmartTagPopupClick(QAction *sender)
 {
-    ChooseOption(static_cast<TreeNode *>(sender->data().value<void *>()));
+    ChooseOption(SmartTagMenu::optionOf(sender));
 }

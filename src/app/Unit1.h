@@ -1,9 +1,11 @@
 #pragma once
 
 #include "configdocument.h"
+#include "configtreeview.h"
 #include "devicecatalogue.h"
 #include "imagelist.h"
 #include "outputoptions.h"
+#include "smarttagmenu.h"
 #include "taglist.h"
 
 #include <QHash>
@@ -29,7 +31,6 @@ class QRadioButton;
 class QSpinBox;
 class QSplitter;
 class QToolButton;
-class QTreeWidget;
 class QTreeWidgetItem;
 class SyntAnalyzer;
 class SyntaxManager;
@@ -75,10 +76,10 @@ public:
     void Unselect1Click();
     void PopupMenu1Popup();
     void TreeView1MouseDown(const QPoint &position);
-    void Level1ButtonClick() { expandLevel(1); }
-    void Level2ButtonClick() { expandLevel(2); }
-    void Level3ButtonClick() { expandLevel(3); }
-    void Level4ButtonClick() { expandLevel(4); }
+    void Level1ButtonClick() { TreeView1->expandToLevel(1); }
+    void Level2ButtonClick() { TreeView1->expandToLevel(2); }
+    void Level3ButtonClick() { TreeView1->expandToLevel(3); }
+    void Level4ButtonClick() { TreeView1->expandToLevel(4); }
 
     // Token hints and smart tags of the editor pane.
     void GetTokenHint(SyntaxMemo *sender, int tokenIndex, QString &hintText);
@@ -101,8 +102,8 @@ public:
     ConfigDocument &document() { return m_document; }
     ConfigSession &session() { return m_document.session(); }
     const ImageList &imageList() const { return ImageList1; }
-    TreeNode *nodeOf(const QTreeWidgetItem *item) const;
-    QTreeWidgetItem *itemOf(const TreeNode *node) const { return m_items.value(node); }
+    TreeNode *nodeOf(const QTreeWidgetItem *item) const { return TreeView1->nodeOf(item); }
+    QTreeWidgetItem *itemOf(const TreeNode *node) const { return TreeView1->itemOf(node); }
 
     // Runs an action and reports any error it raises in the standard error message box.
     void runReportingErrors(const std::function<void()> &action);
@@ -137,13 +138,13 @@ public:
     QToolButton *Level2Button = nullptr;
     QToolButton *Level3Button = nullptr;
     QToolButton *Level4Button = nullptr;
-    QTreeWidget *TreeView1 = nullptr;
+    ConfigTreeView *TreeView1 = nullptr;
     SyntaxMemo *SyntaxMemo1 = nullptr;
     SyntaxMemo *ErrorsMemo = nullptr;
     SyntaxManager *SyntaxManager1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     TSmartTagManager *SmartTagManager1 = nullptr;
-    QMenu *SmartTagPopup = nullptr;
+    SmartTagMenu *SmartTagPopup = nullptr;
     QAction *Select1 = nullptr;
     QAction *Unselect1 = nullptr;
     QAction *New1 = nullptr;
@@ -179,12 +180,6 @@ private:
     void createUpdateComponents();
     void connectHandlers();
 
-    void expandLevel(int level);
-    void rebuildTreeView();
-    void syncTreeMarks();
-    void syncTreeExpansion();
-    void syncTreeSelection();
-    QIcon nodeIcon(const TreeNode *node);
 
     SyntaxMemo *focusedEditor() const;
     void editorFocusChanged(QWidget *previous, QWidget *now);
@@ -201,11 +196,8 @@ private:
     ConfigDocument m_document;
     DeviceCatalogue m_catalogue;
     ImageList ImageList1;
-    QHash<const TreeNode *, QTreeWidgetItem *> m_items;
     QLabel *m_wordsLabel = nullptr;
-    QHash<int, QIcon> m_nodeIcons;
     QPointer<SyntaxMemo> m_focusedEditor;
     bool m_shown = false;
     bool m_listClosing = false;
-    bool m_syncingTree = false;
 };

@@ -1,0 +1,158 @@
+#include "configtreeview.h"
+
+#include "configsession.h"
+#include "imagelist.h"
+
+#include <QHeaderView>
+#include <QPainter>
+
+namespace {
+
+constexpr int NodeRole = Qt::UserRole + 1;
+
+} // namespace
+
+ConfigTreeView::ConfigTreeView(QWidget *parent) : QTreeWidget(parent)
+{
+    // The state image and the image side by side.
+    setIconSize(QSize(2 * ImageList::Size, ImageList::Size));
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
+        if (!m_syncing && m_session)
+            m_session->setSelectedNode(nodeOf(current));
+    });
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
+        if (TreeNode *n = nodeOf(item))
+            n->expanded = true;
+    });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) {
+        if (TreeNode *n = nodeOf(item))
+            n->expanded = false;
+    });
+}
+
+void ConfigTreeView::setSession(ConfigSession *session, const ImageList *images)
+{
+    m_session = session;
+    m_images = images;
+}
+
+TreeNode *ConfigTreeView::nodeOf(const QTreeWidgetItem *item) const
+{
+    return item ? static_cast<TreeNode *>(item->data(0, NodeRole).value<void *>()) : nullptr;
+}
+
+QIcon ConfigTreeView::nodeIcon(const TreeNode *node)
+{
+    // The state image sits left of the image, as in a tree with a state image list.
+    const int state = ImageList::stateImage(*node);
+    const int image = ImageList::markImage(*node);
+    const int key = state * 16 + image;
+    auto it = m_nodeIcons.constFind(key);
+    if (it != m_nodeIcons.constEnd())
+        return *it;
+    const qreal dpr = devicePixelRatioF();
+    QPixmap pixmap(qRound(2 * ImageList::Size * dpr), qRound(ImageList::Size * dpr));
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.drawPixmap(0, 0, m_images->pixmap(state));
+    p.drawPixmap(ImageList::Size, 0, m_images->pixmap(image));
+    p.end();
+    return *m_nodeIcons.insert(key, QIcon(pixmap));
+}
+
+void ConfigTreeView::clearNodes()
+{
+    m_syncing = true;
+    clear();
+    m_items.clear();
+    m_syncing = false;
+}
+
+void ConfigTreeView::rebuild()
+{
+    m_syncing = true;
+    setUpdatesEnabled(false);
+    clear();
+    m_items.clear();
+    QList<QTreeWidgetItem *> topLevel;
+    m_session->tree().forEach([&](TreeNode *node) {
+        auto *item = new QTreeWidgetItem(QStringList{node->text});
+        item->setData(0, NodeRole, QVariant::fromValue(static_cast<void *>(node)));
+        item->setIcon(0, nodeIcon(node));
+        if (TreeNode *parent = node->parent())
+            m_items.value(parent)->addChild(item);
+        else
+            topLevel.append(item);
+        m_items.insert(node, item);
+        return true;
+    });
+    // Added in one go once complete: the view lays out once instead of once per node.
+    addTopLevelItems(topLevel);
+    syncExpansion();
+    syncSelection();
+    setUpdatesEnabled(true);
+    m_syncing = false;
+}
+
+void ConfigTreeView::syncMarks()
+{
+    // Every icon has the same size, so no row needs measuring again: the view is told nothing while
+    // the icons change (each change would measure the whole tree) and repaints once.
+    QAbstractItemModel *itemModel = model();
+    const bool wasBlocked = itemModel->blockSignals(true);
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+        const QIcon icon = nodeIcon(it.key());
+        if (it.value()->icon(0).cacheKey() != icon.cacheKey())
+            it.value()->setIcon(0, icon);
+    }
+    itemModel->blockSignals(wasBlocked);
+    viewport()->update();
+}
+
+void ConfigTreeView::syncExpansion()
+{
+    m_session->tree().forEach([this](TreeNode *node) {
+        QTreeWidgetItem *item = m_items.value(node);
+        if (item && item->childCount() > 0 && item->isExpanded() != node->expanded)
+            item->setExpanded(node->expanded);
+        return true;
+    });
+}
+
+void ConfigTreeView::syncSelection()
+{
+    QTreeWidgetItem *item = m_items.value(m_session->selectedNode());
+    const bool wasSyncing = m_syncing;
+    m_syncing = true;
+    setCurrentItem(item);
+    if (item)
+        scrollToItem(item);
+    m_syncing = wasSyncing;
+}
+
+void ConfigTreeView::expandToLevel(int level)
+{
+    if (m_session->isEmpty())
+        return;
+    TreeNode *top = nodeOf(itemAt(0, 0));
+    setUpdatesEnabled(false);
+    m_session->expandToLevel(level);
+    m_syncing = true;
+    collapseAll();
+    expandToDepth(level - 1);
+    m_syncing = false;
+    // Keep the same node at the top; a node now hidden gives way to its nearest shown ancestor.
+    for (TreeNode *n = top; n; n = n->parent()) {
+        bool shown = true;
+        for (TreeNode *a = n->parent(); a; a = a->parent())
+            shown = shown && a->expanded;
+        if (shown) {
+            scrollToItem(m_items.value(n), QAbstractItemView::PositionAtTop);
+            break;
+        }
+    }
+    setUpdatesEnabled(true);
+}
