@@ -56,7 +56,7 @@ struct Subject {
         }
         for (const QString &candidate : std::as_const(candidates)) {
             ConfigSession session;
-            if (!session.ADD_ButtonClick(candidate) || !OldStyleAvailable(session.tree()) ||
+            if (!session.load(candidate) || !OldStyleAvailable(session.tree()) ||
                 !NewStyleAvailable(session.tree()))
                 continue;
             mcu = candidate;
@@ -72,7 +72,7 @@ struct Subject {
             for (const bool old : {false, true}) {
                 ListSink sink;
                 QStringList errors;
-                GenerateButtonClick(session.tree(), options(mcu, old), sink, errors);
+                generateText(session.tree(), options(mcu, old), sink, errors);
                 text[old] = sink.lines.join(QLatin1Char('\n'));
             }
             std::fprintf(stderr, "device %s: %d settings\n", qPrintable(mcu), settings);
@@ -94,11 +94,11 @@ void BM_Generate(benchmark::State &state)
     const Subject &s = subject();
     const bool old = state.range(0) != 0;
     ConfigSession session;
-    session.ADD_ButtonClick(s.mcu);
+    session.load(s.mcu);
     ListSink sink;
     QStringList errors;
     for (auto _ : state) {
-        GenerateButtonClick(session.tree(), options(s.mcu, old), sink, errors);
+        generateText(session.tree(), options(s.mcu, old), sink, errors);
         benchmark::DoNotOptimize(sink.lines.size());
     }
     state.SetLabel(old ? "old" : "new");
@@ -110,12 +110,10 @@ void BM_Import(benchmark::State &state)
     const Subject &s = subject();
     const bool old = state.range(0) != 0;
     ConfigSession session;
-    session.ADD_ButtonClick(s.mcu);
+    session.load(s.mcu);
     ListSink sink;
     QStringList errors;
-    session.generate = [&] {
-        GenerateButtonClick(session.tree(), options(s.mcu, old), sink, errors);
-    };
+    session.generate = [&] { generateText(session.tree(), options(s.mcu, old), sink, errors); };
     qsizetype taken = 0;
     for (auto _ : state) {
         const ConfigTextMatch match =

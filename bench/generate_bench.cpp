@@ -53,8 +53,8 @@ void BM_DeviceLoad(benchmark::State &state)
     dataFolder();
     ConfigSession session;
     for (auto _ : state) {
-        session.New1Click();
-        benchmark::DoNotOptimize(session.ADD_ButtonClick(mcu));
+        session.clear();
+        benchmark::DoNotOptimize(session.load(mcu));
     }
 }
 BENCHMARK(BM_DeviceLoad);
@@ -63,7 +63,7 @@ void BM_Generate(benchmark::State &state)
 {
     dataFolder();
     ConfigSession session;
-    session.ADD_ButtonClick(mcu);
+    session.load(mcu);
     OutputOptions options;
     options.mcuName = mcu;
     options.oldStyle = state.range(0) != 0;
@@ -72,7 +72,7 @@ void BM_Generate(benchmark::State &state)
     ListSink sink;
     QStringList errors;
     for (auto _ : state) {
-        GenerateButtonClick(session.tree(), options, sink, errors);
+        generateText(session.tree(), options, sink, errors);
         benchmark::DoNotOptimize(sink.lines.size());
     }
     state.SetLabel(std::string(options.oldStyle ? "old" : "new") +

@@ -44,8 +44,8 @@ void BM_CoreLoadAndGenerate(benchmark::State &state)
         QStringList errors;
         OutputOptions options;
         options.mcuName = device;
-        session.generate = [&] { GenerateButtonClick(session.tree(), options, sink, errors); };
-        session.ADD_ButtonClick(device);
+        session.generate = [&] { generateText(session.tree(), options, sink, errors); };
+        session.load(device);
         benchmark::DoNotOptimize(sink.lines.size());
     }
 }

@@ -33,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return true;
     });
     session.expandToLevel(3);
-    session.New1Click();
+    session.clear();
     return 0;
 }

@@ -65,8 +65,6 @@ int main(int argc, char *argv[])
     // No display name of its own: Qt would append it to every caption ("About — Orvex"); the
     // display name still reads "Orvex", falling back to the application name.
     QApplication::setDesktopFileName(QStringLiteral(ORVEX_APP_ID));
-    QApplication::setWindowIcon(applicationIcon());
-    StartupTrace::mark("icon");
 
     TForm1 form;
     StartupTrace::mark("main window created");
@@ -79,6 +77,10 @@ int main(int argc, char *argv[])
     StartupTrace::mark("FormCreate");
     form.show();
     StartupTrace::mark("show");
+    // Given to the window once it is mapped: reading the image files loads every image-format
+    // plugin, which the window's first paint does not need.
+    QApplication::setWindowIcon(applicationIcon());
+    StartupTrace::mark("icon");
     QTimer::singleShot(0, [] { StartupTrace::mark("event loop"); });
     return app.exec();
 }

@@ -1,17 +1,18 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <functional>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 // Keeps one copy of the program per user. The running copy listens on a local socket named
 // after "TecSingleInst_" + the component's object name + the user id; a new copy connects,
 // sends its instance text and, when the running copy answers "1", ends without showing a
 // window.
 //
+// Plain POSIX sockets watched by the event loop, so the start-up pays for no network module.
 // Protocol: the new copy sends a 4-byte big-endian length and that many bytes of UTF-8 text;
 // the running copy answers one byte, '1' for accepted, '0' for refused.
 class TecSingleInstance : public QObject {
@@ -44,10 +45,14 @@ public:
 
 private:
     enum class HandOver { Accepted, Refused, NoInstance };
+    enum class Listen { Listening, NameTaken, Failed };
     HandOver handOver(const QString &text) const;
+    Listen listen(const QString &path);
     void acceptConnection();
-    void answer(QLocalSocket *socket, const QString &text);
+    bool answer(const QString &text);
     void bringMainWindowToFront();
 
-    QLocalServer *m_server = nullptr;
+    int m_listenFd = -1;
+    QSocketNotifier *m_listenNotifier = nullptr;
+    QByteArray m_socketPath; // as bound, removed again when this copy ends
 };

@@ -27,11 +27,16 @@ double processStartMs()
     return std::stod(line.substr(pos)) * 1000.0 / double(::sysconf(_SC_CLK_TCK));
 }
 
-double nowMs()
+double clockMs(clockid_t clock)
 {
     timespec ts{};
-    ::clock_gettime(CLOCK_BOOTTIME, &ts);
+    ::clock_gettime(clock, &ts);
     return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
+
+double nowMs()
+{
+    return clockMs(CLOCK_BOOTTIME);
 }
 
 } // namespace
@@ -49,6 +54,8 @@ void StartupTrace::mark(const char *what)
         std::fprintf(stderr, "orvex: process started %.0f ms before the first mark\n",
                      first - processStartMs());
     }
-    std::fprintf(stderr, "orvex: %7.1f %s\n", nowMs() - first, what);
+    // The processor time beside the wall time: on a busy machine only the first shows the wait.
+    std::fprintf(stderr, "orvex: %7.1f %7.1f cpu  %s\n", nowMs() - first,
+                 clockMs(CLOCK_PROCESS_CPUTIME_ID), what);
     std::fflush(stderr);
 }

@@ -23,7 +23,8 @@ public:
         printOut(QStringLiteral("%1\t%2\t%3\t%4")
                      .arg(QString::number(messageNumber), QString::number(statusCode), QString::number(errorCode), text));
         TWebUpdate::ReportStatus(messageNumber, arg, statusCode, errorCode);
-        if (messageNumber == 925 || messageNumber == 946 || messageNumber == 947)
+        if (messageNumber == UpdateMessage::ControlFileNotFound ||
+            messageNumber == UpdateMessage::CannotDownloadFile || messageNumber == UpdateMessage::CabinetError)
             failed = true;
     }
     void DoRestart() override

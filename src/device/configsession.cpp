@@ -22,7 +22,7 @@ QString ConfigSession::treeFilePath(const QString &mcuName)
     return QStringLiteral("PIC\\PIC") + mcuName + QStringLiteral(".cfgtree");
 }
 
-bool ConfigSession::ADD_ButtonClick(const QString &mcuName)
+bool ConfigSession::load(const QString &mcuName)
 {
     m_loader.clear();
     ConfigWords words;
@@ -45,7 +45,7 @@ bool ConfigSession::ADD_ButtonClick(const QString &mcuName)
     return true;
 }
 
-void ConfigSession::New1Click()
+void ConfigSession::clear()
 {
     m_selected = nullptr;
     m_tree.clear();
@@ -122,7 +122,7 @@ void ConfigSession::chooseOnly(const QList<TreeNode *> &options)
     runGenerate();
 }
 
-void ConfigSession::Unselect1Click()
+void ConfigSession::unselectSelected()
 {
     if (m_selected && m_selected->isChosen()) {
         m_selected->setChosen(false);

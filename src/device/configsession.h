@@ -44,10 +44,10 @@ public:
     // Loads the device named `mcuName` with its words, regenerates and expands down to the
     // options. Returns false when nothing was loaded (a ";" name, a missing or empty file). Throws
     // OrvexError on an open or level error or a malformed words file, with the view untouched.
-    bool ADD_ButtonClick(const QString &mcuName);
+    bool load(const QString &mcuName);
 
     // Clears the tree and the selection.
-    void New1Click();
+    void clear();
 
     // Copies the loader subtree with its marks, reports the configuration names it found, then
     // the style availability.
@@ -59,7 +59,7 @@ public:
     // regenerates once.
     void chooseOnly(const QList<TreeNode *> &options);
     // Removes the chosen mark from the selected node, if it carries one, and regenerates.
-    void Unselect1Click();
+    void unselectSelected();
     // Whether "Select" and "Unselect" of the tree's pop-up act on the selected node.
     bool popupActionsEnabled() const;
 

@@ -28,7 +28,7 @@ ConfigDocument::ConfigDocument(const QString &dataFolder, QObject *parent) : QOb
 bool ConfigDocument::loadDevice(const QString &mcuName)
 {
     m_options.mcuName = mcuName;
-    return m_session.ADD_ButtonClick(mcuName);
+    return m_session.load(mcuName);
 }
 
 bool ConfigDocument::deviceExists(const QString &mcuName) const
@@ -38,7 +38,7 @@ bool ConfigDocument::deviceExists(const QString &mcuName) const
 
 void ConfigDocument::clear()
 {
-    m_session.New1Click();
+    m_session.clear();
     // The lists are reset only once a device has filled them; until then they keep the names the
     // lexer starts with.
     if (m_namesAdded) {
@@ -68,7 +68,7 @@ void ConfigDocument::chooseOnly(const QList<TreeNode *> &options)
 
 void ConfigDocument::unselect()
 {
-    m_session.Unselect1Click();
+    m_session.unselectSelected();
 }
 
 void ConfigDocument::setStyle(OutputStyle style)
@@ -134,7 +134,7 @@ void ConfigDocument::regenerate()
     if (m_session.isEmpty())
         return;
     LineListSink run;
-    GenerateButtonClick(m_session.tree(), m_options, run, m_errorLines);
+    generateText(m_session.tree(), m_options, run, m_errorLines);
     m_lines = run.lines;
     if (!run.lexer.isEmpty())
         m_lexer = run.lexer;

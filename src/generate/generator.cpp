@@ -11,8 +11,8 @@ constexpr int HeaderLength = 80;
 
 } // namespace
 
-void GenerateButtonClick(const Tree &tree, const OutputOptions &options, OutputSink &editor,
-                         QStringList &errorLines)
+void generateText(const Tree &tree, const OutputOptions &options, OutputSink &editor,
+                  QStringList &errorLines)
 {
     if (tree.isEmpty())
         return;

@@ -4,6 +4,7 @@
 #include "filedescription.h"
 #include "fileversion.h"
 #include "pathmacros.h"
+#include "updatemessages.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -14,8 +15,9 @@
 #include <memory>
 #include <optional>
 
+class RememberedUpdate;
 class UpdatePrompts;
-class QThread;
+struct FetchResult;
 
 // The update component: fetches the update control file, decides whether an update exists,
 // downloads and places its files and hands the program's own files to the updater. It holds no
@@ -38,6 +40,30 @@ public:
     enum TWebUpdateCertCheck { ccEnable, ccDisable };
     enum TWebUpdateVersionCheck { vcUpdateOnly, vcAlways };
     enum TLastURLReg { lurLOCALUSER, lurLOCALMACHINE };
+
+    // StartConnection's answers.
+    enum ConnectionResult : int {
+        ConnectionReady = 0, // or nothing to connect: files come from a folder, or wucNone
+        ConnectionOffline = 1,
+        NoInternetSession = 2,
+        DialupFailed = 3,
+    };
+    // GetControlFile's answers.
+    enum ControlFileResult : int {
+        ControlFileRead = 0,
+        ControlFileMissing = 4,
+        ControlFileBadSignature = 5,
+    };
+    // DoVersionCheck's answers: the kind of update found, or none.
+    enum VersionCheckResult : int {
+        DateUpdate = 6,          // the release date is later than the remembered one
+        NoUpdate = 7,
+        UnconditionalUpdate = 8, // the control file asks for the update whatever is installed
+        SizeUpdate = 9,
+        ChecksumUpdate = 10,
+        VersionUpdate = 11,
+        CustomUpdate = 12,       // OnCustomValidate allowed it
+    };
 
     struct TLastURLEntry {
         bool Save = false;
@@ -207,7 +233,9 @@ public:
     virtual int ShowWhatsNewDialog(const QByteArray &stream);
     virtual int ShowEULADialog(const QByteArray &stream);
 
-    virtual void ReportStatus(int messageNumber, const QString &arg, int statusCode, int errorCode);
+    // Every step reports through here; the numbers are named in updatemessages.h.
+    virtual void ReportStatus(int messageNumber, const QString &arg, int statusCode,
+                              int errorCode = UpdateError::None);
     void AddToLog(const QString &line) const;
     virtual bool FileNeedsUpdate(QString &newVersion, QString &localFile, int newSize,
                                  int newChecksum);
@@ -267,9 +295,13 @@ protected:
 private:
     // A session is open (and, for FTP, the server answered), or files come from a folder.
     bool hasConnection() const;
-    bool downloadTo(const QString &url, const QString &targetDir, bool forControlFile);
+    // Fetches url over HTTP or FTP into target through a FileSink, asking for a login when the
+    // server wants one; every failure is reported here.
+    bool downloadFile(const QString &url, const QString &target);
+    // Reports a transfer that failed; the sink's temporary file is already gone.
+    void reportFetchFailure(const FetchResult &result, const QString &url);
+    // A file update from a folder: copies source over target through a FileSink.
     bool copyUpdateFile(const QString &source, const QString &target);
-    bool replaceTarget(const QString &temp, const QString &target);
     // Reports a file that could not be put in place of target: 972 when something is still in the
     // way there, else 973; each with its plain log line.
     void reportReplaceFailure(const QString &temp, const QString &target);
@@ -278,13 +310,17 @@ private:
     // Puts a downloaded file (not an application component) where its entry says, unpacking it
     // when it is compressed. False, reported, when it cannot be put there.
     bool placeFile(const TFileDescription &d, const QString &name, const QString &downloadFolder);
+    // Expands an SZDD file in place; false, reported and logged, when it cannot be expanded.
+    bool expandPlacedFile(const QString &current, const QString &name);
     bool runUtility(const QString &program, const QStringList &arguments);
     std::optional<QByteArray> downloadText(const QString &url);
     QString documentsFolder() const;
-    QString registryKeyPath() const;
-    QString registryFile() const;
-    QString registryValue(const QString &name) const;
-    void setRegistryValue(const QString &name, const QString &value);
+    // The registry key that LastURLEntry names, in the store its RegRoot names.
+    RememberedUpdate remembered() const;
+    bool remembersUpdates() const
+    {
+        return !LastURLEntry.Key.isEmpty() && !LastURLEntry.Section.isEmpty();
+    }
     void postUpdateInfo();
     static QStringList splitParameters(const QString &parameters);
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QLocalServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -28,6 +27,54 @@ bool startSecondCopy(const QString &text)
         QCoreApplication::processEvents();
     return result.get();
 }
+
+// A client speaking the protocol by hand, so a test can send a message in pieces or a bad one.
+class RawClient {
+public:
+    explicit RawClient(const QString &path)
+    {
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray native = path.toLocal8Bit();
+        memcpy(addr.sun_path, native.constData(), size_t(native.size()));
+        connected = ::connect(m_fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0;
+    }
+    ~RawClient() { ::close(m_fd); }
+
+    void send(const QByteArray &bytes)
+    {
+        ASSERT_EQ(::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL),
+                  ssize_t(bytes.size()));
+        settle();
+    }
+    // What the running copy answered: "1", "0", or empty when it closed without an answer.
+    QByteArray reply()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 5000) {
+            QCoreApplication::processEvents();
+            char c = 0;
+            const ssize_t n = ::recv(m_fd, &c, 1, MSG_DONTWAIT);
+            if (n == 1)
+                return QByteArray(1, c);
+            if (n == 0)
+                return {};
+        }
+        return "no answer";
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    bool connected = false;
+
+private:
+    int m_fd = -1;
+};
 
 class SingleInstanceTest : public ::testing::Test {
 protected:
@@ -129,6 +176,36 @@ TEST_F(SingleInstanceTest, SocketLeftByACrashedCopyIsReplaced)
     EXPECT_TRUE(guard->isAnswering());
     EXPECT_TRUE(startSecondCopy(QStringLiteral("after the crash")));
     EXPECT_EQ(received, QStringList{QStringLiteral("after the crash")});
+}
+
+TEST_F(SingleInstanceTest, MessagesArriveInPiecesAndBadOnesGetNoAnswer)
+{
+    ASSERT_FALSE(guard->CheckInstance(QString()));
+    const QByteArray text = "PIC18F4550";
+    {
+        RawClient client(guard->serverName());
+        ASSERT_TRUE(client.connected);
+        client.send(QByteArray("\0\0", 2));
+        client.send(QByteArray("\0", 1) + char(text.size()) + text.left(3));
+        EXPECT_TRUE(received.isEmpty()) << "answered before the text was complete";
+        client.send(text.mid(3));
+        EXPECT_EQ(client.reply(), "1");
+        EXPECT_EQ(received, QStringList{QString::fromLatin1(text)});
+    }
+    {
+        // A length beyond any instance text: not from us, dropped unanswered.
+        RawClient client(guard->serverName());
+        client.send(QByteArray("\x7f\0\0\0xyz", 7));
+        EXPECT_EQ(client.reply(), QByteArray());
+    }
+    {
+        // A copy that goes away mid-message leaves nothing behind that blocks the next one.
+        RawClient client(guard->serverName());
+        client.send(QByteArray("\0\0\0\5ab", 6));
+    }
+    RawClient::settle();
+    EXPECT_TRUE(startSecondCopy(QStringLiteral("next")));
+    EXPECT_EQ(received, (QStringList{QString::fromLatin1(text), QStringLiteral("next")}));
 }
 
 TEST_F(SingleInstanceTest, InactiveGuardNeitherAsksNorAnswers)

@@ -90,7 +90,7 @@ TEST_F(LibraryRoundTrip, EveryDeviceGivesBackItsChoicesInBothStyles)
     QStringList failures;
     for (const QString &device : std::as_const(library)) {
         ConfigSession original;
-        ASSERT_TRUE(original.ADD_ButtonClick(device)) << device.toStdString();
+        ASSERT_TRUE(original.load(device)) << device.toStdString();
         std::mt19937 random(seedFor(device));
         chooseRandomly(original, random);
         const QStringList expectedChoice = chosenPaths(original);
@@ -120,7 +120,7 @@ TEST_F(LibraryRoundTrip, EveryDeviceGivesBackItsChoicesInBothStyles)
                     continue;
                 }
                 ConfigSession imported;
-                imported.ADD_ButtonClick(device);
+                imported.load(device);
                 const ConfigTextMatch match = matchConfigText(reading, imported.tree(), device);
                 QList<TreeNode *> options;
                 for (const MatchedChoice &c : match.choices)

@@ -26,8 +26,8 @@ protected:
 
     void load(const QString &device)
     {
-        session.New1Click();
-        EXPECT_TRUE(session.ADD_ButtonClick(device));
+        session.clear();
+        EXPECT_TRUE(session.load(device));
         m_device = device;
     }
 

@@ -67,7 +67,7 @@ TEST(ConfigNameMenu, EntriesCaptionsAndIcons)
     ConfigSession session;
     session.generate = [] {};
     session.applyStyleAvailability = [](const StyleAvailability &) {};
-    ASSERT_TRUE(session.ADD_ButtonClick(QStringLiteral("SMART")));
+    ASSERT_TRUE(session.load(QStringLiteral("SMART")));
     QDir::setCurrent(previous);
 
     const struct {

@@ -32,7 +32,7 @@ protected:
     void load(const QString &fixture)
     {
         data.addFixtureTree(QStringLiteral("X"), fixture);
-        ASSERT_TRUE(session.ADD_ButtonClick(QStringLiteral("X")));
+        ASSERT_TRUE(session.load(QStringLiteral("X")));
     }
     TreeNode *find(const QString &setting, const QString &option) const
     {
@@ -96,7 +96,7 @@ TEST_F(Session, StyleAvailabilityFollowsTheFirstSetting)
         {"no_style", false, false, {false, false, true}},
     };
     for (const auto &c : cases) {
-        session.New1Click();
+        session.clear();
         load(c.fixture);
         EXPECT_EQ(OldStyleAvailable(session.tree()), c.oldStyle) << c.fixture;
         EXPECT_EQ(NewStyleAvailable(session.tree()), c.newStyle) << c.fixture;
@@ -131,13 +131,13 @@ TEST_F(Session, UnselectActsOnlyOnAChosenSelectedNode)
 {
     load("multi_selected");
     generateRuns = 0;
-    session.Unselect1Click(); // nothing selected
+    session.unselectSelected(); // nothing selected
     session.setSelectedNode(find("OSC", "RC"));
-    session.Unselect1Click(); // not chosen
+    session.unselectSelected(); // not chosen
     EXPECT_EQ(generateRuns, 0);
     session.setSelectedNode(find("OSC", "XT"));
     EXPECT_TRUE(session.popupActionsEnabled());
-    session.Unselect1Click();
+    session.unselectSelected();
     EXPECT_FALSE(find("OSC", "XT")->isChosen());
     EXPECT_EQ(generateRuns, 1);
 
@@ -151,7 +151,7 @@ TEST_F(Session, NewClearsTreeAndSelection)
 {
     load("multi_selected");
     session.setSelectedNode(find("OSC", "XT"));
-    session.New1Click();
+    session.clear();
     EXPECT_TRUE(session.isEmpty());
     EXPECT_EQ(session.selectedNode(), nullptr);
 }
@@ -169,9 +169,9 @@ TEST_F(Session, ExpandToLevelTwoHidesOptions)
 TEST_F(Session, NothingLoadsForCommentsMissingOrEmptyFiles)
 {
     data.writeTree(QStringLiteral("EMPTY"), QByteArray());
-    EXPECT_FALSE(session.ADD_ButtonClick(QStringLiteral(";X")));
-    EXPECT_FALSE(session.ADD_ButtonClick(QStringLiteral("NOPE")));
-    EXPECT_FALSE(session.ADD_ButtonClick(QStringLiteral("EMPTY")));
+    EXPECT_FALSE(session.load(QStringLiteral(";X")));
+    EXPECT_FALSE(session.load(QStringLiteral("NOPE")));
+    EXPECT_FALSE(session.load(QStringLiteral("EMPTY")));
     EXPECT_TRUE(session.isEmpty());
     EXPECT_EQ(generateRuns, 0);
 }
@@ -179,7 +179,7 @@ TEST_F(Session, NothingLoadsForCommentsMissingOrEmptyFiles)
 TEST_F(Session, LevelErrorLoadsNothingIntoTheView)
 {
     data.addFixtureTree(QStringLiteral("BAD"), QStringLiteral("level_error"));
-    EXPECT_THROW(session.ADD_ButtonClick(QStringLiteral("BAD")), OrvexError);
+    EXPECT_THROW(session.load(QStringLiteral("BAD")), OrvexError);
     EXPECT_TRUE(session.isEmpty());
     EXPECT_EQ(session.loaderTree().nodeCount(), 4);
 }

@@ -9,8 +9,8 @@ void loadDevice(ConfigSession &session, const QString &mcu, const QByteArray &pl
     TestSupport::DataDir data;
     data.writeTree(mcu, plainTree);
     session.setDataFolder(data.path());
-    session.New1Click();
-    const bool loaded = session.ADD_ButtonClick(mcu);
+    session.clear();
+    const bool loaded = session.load(mcu);
     session.setDataFolder(QString()); // the folder goes away with `data`
     if (!loaded)
         throw std::runtime_error("device not loaded: " + mcu.toStdString());
@@ -26,7 +26,7 @@ GenerationResult generate(const ConfigSession &session, const OutputOptions &opt
 {
     ListSink sink;
     GenerationResult result;
-    GenerateButtonClick(session.tree(), options, sink, result.errors);
+    generateText(session.tree(), options, sink, result.errors);
     result.lines = sink.lines;
     result.lexer = sink.lexer;
     return result;

@@ -12,7 +12,7 @@
 using ListSink = LineListSink;
 
 // Loads a device the way the window does: the plain tree is scrambled into a temporary data
-// folder and read back from there through ConfigSession::ADD_ButtonClick. Nothing is generated.
+// folder and read back from there through ConfigSession::load. Nothing is generated.
 void loadDevice(ConfigSession &session, const QString &mcu, const QByteArray &plainTree);
 
 // The same for tests/fixtures/generate/trees/<name>.txt.

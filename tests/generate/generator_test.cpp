@@ -85,7 +85,7 @@ TEST(GenerationRules, RegisterSuffix)
         EXPECT_EQ(registerSuffix(QLatin1String(name)), QLatin1String(suffix)) << name;
 }
 
-TEST(GenerateButtonClick, HeaderLineIsAlways80Characters)
+TEST(GenerateText, HeaderLineIsAlways80Characters)
 {
     ConfigSession session;
     loadFixtureDevice(session, QStringLiteral("10X200"), QStringLiteral("single"));
@@ -98,18 +98,18 @@ TEST(GenerateButtonClick, HeaderLineIsAlways80Characters)
     }
 }
 
-TEST(GenerateButtonClick, EmptyTreeLeavesThePaneAlone)
+TEST(GenerateText, EmptyTreeLeavesThePaneAlone)
 {
     ConfigSession session;
     ListSink sink;
     sink.lines = QStringList{QStringLiteral("banner")};
     QStringList errors{QStringLiteral("ErrorsMemo")};
-    GenerateButtonClick(session.tree(), OutputOptions{}, sink, errors);
+    generateText(session.tree(), OutputOptions{}, sink, errors);
     EXPECT_EQ(sink.lines, QStringList{QStringLiteral("banner")});
     EXPECT_TRUE(sink.lexer.isEmpty());
 }
 
-TEST(GenerateButtonClick, ErrorPaneIsAppendedToNeverCleared)
+TEST(GenerateText, ErrorPaneIsAppendedToNeverCleared)
 {
     ConfigSession session;
     loadFixtureDevice(session, QStringLiteral("18X2550"), QStringLiteral("multi"));
@@ -117,9 +117,9 @@ TEST(GenerateButtonClick, ErrorPaneIsAppendedToNeverCleared)
     QStringList errors{QStringLiteral("ErrorsMemo")};
     OutputOptions o;
     o.oldStyle = true;
-    GenerateButtonClick(session.tree(), o, sink, errors);
+    generateText(session.tree(), o, sink, errors);
     o.longLines = true;
-    GenerateButtonClick(session.tree(), o, sink, errors);
+    generateText(session.tree(), o, sink, errors);
     EXPECT_EQ(errors, (QStringList{QStringLiteral("ErrorsMemo"), QStringLiteral("On Not Found"),
                                    QStringLiteral("On Not Found")}));
 }
@@ -139,7 +139,7 @@ const char effectiveTree[] =
 
 // Removing the choice falls back to the compiler default; removing that image (which only a reload
 // can do) falls back to the chip default, which each generator reads differently.
-TEST(GenerateButtonClick, EffectiveOptionTiers)
+TEST(GenerateText, EffectiveOptionTiers)
 {
     ConfigSession session;
     loadDevice(session, QStringLiteral("9X1"), effectiveTree);
@@ -156,7 +156,7 @@ TEST(GenerateButtonClick, EffectiveOptionTiers)
     EXPECT_EQ(run(true, true), QStringList{"  __config  _A_CHOSEN & _B"});
 
     session.setSelectedNode(setting->child(0));
-    session.Unselect1Click();
+    session.unselectSelected();
     EXPECT_EQ(run(false, false), (QStringList{"  CONFIG  A = COMPILER", "  CONFIG  B = 1"}));
 
     setting->child(1)->marks.setFlag(TreeNode::Mark::CompilerDefault, false);

@@ -1,3 +1,4 @@
+#include "curllibrary.h"
 #include "fetch.h"
 #include "memorysink.h"
 #include "networkroute.h"
@@ -372,6 +373,22 @@ INSTANTIATE_TEST_SUITE_P(
                 true, "top\n"},
         FtpCase{"missing_file", true, "", "", "", "/absent.txt", FetchError::NotFound, false, ""}),
     [](const auto &info) { return std::string(info.param.label); });
+
+// libcurl is opened at the first transfer; what cannot be opened is said plainly.
+TEST(CurlLibrary, OpensLibcurlAndNamesWhatIsMissing)
+{
+    QString error;
+    EXPECT_NE(CurlLibrary::instance(&error), nullptr) << error.toStdString();
+    EXPECT_EQ(CurlLibrary::instance(&error), CurlLibrary::instance(&error)) << "opened once";
+
+    EXPECT_EQ(CurlLibrary::open("libcurl-absent.so.0", &error), nullptr);
+    EXPECT_TRUE(error.startsWith(
+        QStringLiteral("The download library libcurl-absent.so.0 cannot be loaded: ")))
+        << error.toStdString();
+    // A library that is there but is not libcurl.
+    EXPECT_EQ(CurlLibrary::open("libz.so.1", &error), nullptr);
+    EXPECT_EQ(error, QStringLiteral("curl_global_init is missing from the download library"));
+}
 
 TEST(NetworkRoute, DefaultRouteDecidesOnline)
 {

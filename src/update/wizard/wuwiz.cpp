@@ -6,6 +6,7 @@
 #include "rtftext.h"
 #include "textfile.h"
 #include "updatetext.h"
+#include "versionpagetext.h"
 #include "webupdate.h"
 
 #include <QAction>
@@ -30,12 +31,6 @@
 
 namespace {
 
-constexpr int buttonX = 224;
-constexpr int buttonY = 224;
-constexpr int buttonWidth = 91;
-constexpr int buttonHeight = 25;
-constexpr int textBoxWidth = 313;
-constexpr int textBoxHeight = 193;
 constexpr int versionTextWidth = 300;
 constexpr int fileIndexRole = Qt::UserRole;
 
@@ -43,13 +38,6 @@ template <typename W> W *named(W *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
-}
-
-QLabel *label(QWidget *page, const char *name, int x, int y)
-{
-    auto *l = named(new QLabel(page), name);
-    l->move(x, y);
-    return l;
 }
 
 void setCaption(QLabel *label, const QString &text)
@@ -81,93 +69,20 @@ private:
 
 TWUWIZ::TWUWIZ(QWidget *owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("WUWIZ"));
+    setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(474, 284);
     QFont font(QStringLiteral("Verdana"));
     font.setBold(true);
     font.setPixelSize(12);
     setFont(font);
 
-    Shape1 = named(new QFrame(this), "Shape1");
-    Shape1->setGeometry(2, 1, 471, 281);
-    Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Shape1->setLineWidth(1);
-
-    Billboard = named(new QLabel(this), "Billboard");
-    Billboard->setGeometry(9, 27, 116, 201);
     Billboard->setPixmap(drawUpdateBillboard());
-    Billboard->setScaledContents(true);
-
-    PageControl1 = named(new QStackedWidget(this), "PageControl1");
-    PageControl1->setGeometry(136, 8, 329, 265);
-
-    // Welcome.
-    TabSheet1 = addPage("TabSheet1");
-    WelcomeLabel = label(TabSheet1, "WelcomeLabel", 0, 24);
-    WelcomeLabel->setWordWrap(true);
-    WelcomeLabel->resize(263, 13);
-    StartButton = mainButton(TabSheet1, "StartButton");
-    StartButton->setDefault(true);
-
-    // Version.
-    TabSheet2 = addPage("TabSheet2");
-    VersionInfoLabel = label(TabSheet2, "VersionInfoLabel", 0, 16);
-    VersionInfoLabel->setWordWrap(true);
-    VersionInfoLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    VersionInfoLabel->resize(305, 85);
-    ControlButton = mainButton(TabSheet2, "ControlButton");
-    ControlButton->setEnabled(false);
-
-    // What's new.
-    TabSheet3 = addPage("TabSheet3");
-    Label1 = heading(TabSheet3, "Label1");
-    WhatsNewMemo = memo(TabSheet3, "WhatsNewMemo", &PopupMenu1, &ViewinNotepad1, "PopupMenu1",
-                        "ViewinNotepad1");
-    WhatsNewRichEdit = richEdit(TabSheet3, "WhatsNewRichEdit");
-    NewButton = mainButton(TabSheet3, "NewButton");
-
-    // Licence.
-    TabSheet4 = addPage("TabSheet4");
-    Label2 = heading(TabSheet4, "Label2");
-    EULAMemo =
-        memo(TabSheet4, "EULAMemo", &PopupMenu2, &ViewinNotepad2, "PopupMenu2", "ViewinNotepad2");
-    EULARichEdit = richEdit(TabSheet4, "EULARichEdit");
-    RAccept = named(new QRadioButton(TabSheet4), "RAccept");
-    RAccept->setGeometry(1, 220, 224, 17);
-    RNoAccept = named(new QRadioButton(TabSheet4), "RNoAccept");
-    RNoAccept->setGeometry(1, 238, 224, 17);
-    EULAButton = mainButton(TabSheet4, "EULAButton");
-    EULAButton->setEnabled(false);
-
-    // Components.
-    TabSheet5 = addPage("TabSheet5");
-    Label3 = heading(TabSheet5, "Label3");
-    CheckListBox1 = named(new QListWidget(TabSheet5), "CheckListBox1");
-    CheckListBox1->setGeometry(0, 24, textBoxWidth, textBoxHeight);
-    FilesButton = mainButton(TabSheet5, "FilesButton");
-
-    // Download.
-    TabSheet6 = addPage("TabSheet6");
-    Label4 = heading(TabSheet6, "Label4");
-    Label5 = label(TabSheet6, "Label5", 0, 56);
-    FileLabel = label(TabSheet6, "FileLabel", 152, 56);
-    FileLabel->resize(textBoxWidth - 152, 16);
-    FileProgress = named(new QProgressBar(TabSheet6), "FileProgress");
-    FileProgress->setGeometry(0, 80, textBoxWidth, 17);
-    FileProgress->setTextVisible(false);
-    Label6 = label(TabSheet6, "Label6", 0, 136);
-    TotalProgress = named(new QProgressBar(TabSheet6), "TotalProgress");
-    TotalProgress->setGeometry(0, 160, textBoxWidth, 17);
-    TotalProgress->setTextVisible(false);
-    CancelButton = mainButton(TabSheet6, "CancelButton");
-
-    // Completion.
-    TabSheet7 = addPage("TabSheet7");
-    Label7 = heading(TabSheet7, "Label7");
-    Label8 = label(TabSheet7, "Label8", 0, 96);
-    RestartButton = mainButton(TabSheet7, "RestartButton");
+    // The rich-text boxes stand in for the plain ones only when a text is RTF.
+    WhatsNewRichEdit->hide();
+    EULARichEdit->hide();
+    attachMenu(WhatsNewMemo, &PopupMenu1, &ViewinNotepad1, "PopupMenu1", "ViewinNotepad1");
+    attachMenu(EULAMemo, &PopupMenu2, &ViewinNotepad2, "PopupMenu2", "ViewinNotepad2");
 
     connect(StartButton, &QPushButton::clicked, this, &TWUWIZ::StartButtonClick);
     connect(ControlButton, &QPushButton::clicked, this, &TWUWIZ::ControlButtonClick);
@@ -186,50 +101,15 @@ TWUWIZ::TWUWIZ(QWidget *owner) : QDialog(owner)
 
 TWUWIZ::~TWUWIZ() = default;
 
-QWidget *TWUWIZ::addPage(const char *name)
+void TWUWIZ::attachMenu(QPlainTextEdit *memo, QMenu **menu, QAction **item, const char *menuName,
+                        const char *itemName)
 {
-    auto *page = named(new QWidget(PageControl1), name);
-    PageControl1->addWidget(page);
-    return page;
-}
-
-QLabel *TWUWIZ::heading(QWidget *page, const char *name)
-{
-    return label(page, name, 0, 8);
-}
-
-QPushButton *TWUWIZ::mainButton(QWidget *page, const char *name)
-{
-    auto *b = named(new QPushButton(page), name);
-    b->setGeometry(buttonX, buttonY, buttonWidth, buttonHeight);
-    return b;
-}
-
-QPlainTextEdit *TWUWIZ::memo(QWidget *page, const char *name, QMenu **menu, QAction **item,
-                             const char *menuName, const char *itemName)
-{
-    auto *m = named(new QPlainTextEdit(page), name);
-    m->setGeometry(0, 24, textBoxWidth, textBoxHeight);
-    m->setReadOnly(true);
-    m->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     *menu = named(new QMenu(this), menuName);
     *item = named((*menu)->addAction(QString()), itemName);
-    m->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m, &QWidget::customContextMenuRequested, this,
-            [m, popup = *menu](const QPoint &at) { popup->popup(m->viewport()->mapToGlobal(at)); });
-    return m;
-}
-
-QTextEdit *TWUWIZ::richEdit(QWidget *page, const char *name)
-{
-    auto *r = named(new QTextEdit(page), name);
-    r->setGeometry(0, 24, textBoxWidth, textBoxHeight);
-    r->setReadOnly(true);
-    r->setContextMenuPolicy(Qt::NoContextMenu);
-    r->hide();
-    return r;
+    connect(memo, &QWidget::customContextMenuRequested, this,
+            [memo, popup = *menu](const QPoint &at) {
+                popup->popup(memo->viewport()->mapToGlobal(at));
+            });
 }
 
 void TWUWIZ::showPage(QWidget *page)
@@ -352,7 +232,7 @@ void TWUWIZ::StartButtonClick()
     ViewinNotepad1->setText(FStrWhatsNewPopup);
     ViewinNotepad2->setText(FStrLicensePopup);
     m_sessionStopped = false;
-    if (FWebUpdate->StartConnection() != 0) {
+    if (FWebUpdate->StartConnection() != TWebUpdate::ConnectionReady) {
         QApplication::restoreOverrideCursor();
         UpdateDone();
         return;
@@ -362,7 +242,7 @@ void TWUWIZ::StartButtonClick()
         FWebUpdate->FTPConnect();
     FWebUpdate->UpdateUpdate = TWebUpdate::wuuSilent;
 
-    if (FWebUpdate->GetControlFile() != 0) {
+    if (FWebUpdate->GetControlFile() != TWebUpdate::ControlFileRead) {
         showPage(TabSheet2);
         setWrappedText(VersionInfoLabel, FStrCannotConnect + u'\n' + FStrNoUpdate,
                        versionTextWidth);
@@ -377,45 +257,18 @@ void TWUWIZ::StartButtonClick()
     showPage(TabSheet2);
     ControlButton->setEnabled(true);
     const int r = FWebUpdate->DoVersionCheck();
-    const QLocale locale;
-    QString text;
-    switch (r) {
-    case 6: {
-        const QDateTime installed = FWebUpdate->CurVersionDate();
-        const QDateTime released = FWebUpdate->NewVersionDate();
-        // 1 January 1980 stands for "installed release unknown".
-        const QString current = installed.date() == QDate(1980, 1, 1)
-                                    ? QString()
-                                    : FStrCurVersion + QStringLiteral(" : ") +
-                                          locale.toString(installed.date(), QLocale::ShortFormat);
-        QString date = locale.toString(released.date(), QLocale::ShortFormat);
-        if (released.time().isValid() && released.time() != QTime(0, 0))
-            date += u' ' + locale.toString(released.time(), QLocale::ShortFormat);
-        text = FStrNewFound + QStringLiteral(" :\n") + current + u'\n' + FStrNewVersion +
-               QStringLiteral(" : ") + date + QStringLiteral("\n\n") +
-               FWebUpdate->UpdateDescription();
-        break;
-    }
-    case 7:
-        text = FStrNoNewVersion;
-        break;
-    case 11:
-        text = FStrNewFound + QStringLiteral(" :\n") + FStrCurVersion + QStringLiteral(" : ") +
-               FWebUpdate->CurVersionInfo() + u'\n' + FStrNewVersion + QStringLiteral(" : ") +
-               FWebUpdate->NewVersionInfo() + QStringLiteral("\n\n") +
-               FWebUpdate->UpdateDescription();
-        break;
-    case 8:
-    case 9:
-    case 10:
-    case 12:
-        text = FStrUCNewVersion;
-        break;
-    default:
-        break;
-    }
+    VersionCheckOutcome outcome;
+    outcome.result = r;
+    outcome.installedDate = FWebUpdate->CurVersionDate();
+    outcome.releaseDate = FWebUpdate->NewVersionDate();
+    outcome.installedVersion = FWebUpdate->CurVersionInfo();
+    outcome.releaseVersion = FWebUpdate->NewVersionInfo();
+    outcome.description = FWebUpdate->UpdateDescription();
+    const QString text = versionPageText(
+        {FStrNewFound, FStrCurVersion, FStrNewVersion, FStrNoNewVersion, FStrUCNewVersion}, outcome,
+        QLocale());
     setWrappedText(VersionInfoLabel, text, versionTextWidth);
-    ControlButton->setText(r == 7 ? FStrExit : FStrGetUpdate);
+    ControlButton->setText(r == TWebUpdate::NoUpdate ? FStrExit : FStrGetUpdate);
     FitButton(ControlButton);
     ControlButton->setEnabled(true);
     ControlButton->setFocus();

@@ -1,25 +1,19 @@
 #pragma once
 
+#include "ui_wuwiz.h"
+
 #include <QDialog>
 #include <QString>
 
 class TWebUpdate;
 class QAction;
-class QFrame;
-class QLabel;
-class QListWidget;
 class QMenu;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QStackedWidget;
-class QTextEdit;
 
 // The update wizard's window: a picture at the left and seven pages that only the program turns
 // (welcome, version, what's new, licence, components, download, completion). Each page's button
-// drives the next step of the update component.
-class TWUWIZ : public QDialog {
+// drives the next step of the update component. The fixed layout is the form wuwiz.ui; its
+// controls are members under their form names.
+class TWUWIZ : public QDialog, public Ui::TWUWIZ {
     Q_OBJECT
 
 public:
@@ -50,47 +44,11 @@ public:
     // OnFileProgress of the component while the wizard runs.
     void FileProgressChanged(const QString &fileName, qint64 pos, qint64 size);
 
-    QFrame *Shape1;
-    QLabel *Billboard;
-    QStackedWidget *PageControl1;
-    QWidget *TabSheet1;
-    QWidget *TabSheet2;
-    QWidget *TabSheet3;
-    QWidget *TabSheet4;
-    QWidget *TabSheet5;
-    QWidget *TabSheet6;
-    QWidget *TabSheet7;
-    QLabel *WelcomeLabel;
-    QPushButton *StartButton;
-    QLabel *VersionInfoLabel;
-    QPushButton *ControlButton;
-    QLabel *Label1;
-    QPlainTextEdit *WhatsNewMemo;
-    QTextEdit *WhatsNewRichEdit;
-    QPushButton *NewButton;
+    // The what's-new and licence texts' context menus.
     QMenu *PopupMenu1;
     QAction *ViewinNotepad1;
-    QLabel *Label2;
-    QPlainTextEdit *EULAMemo;
-    QTextEdit *EULARichEdit;
-    QRadioButton *RAccept;
-    QRadioButton *RNoAccept;
-    QPushButton *EULAButton;
     QMenu *PopupMenu2;
     QAction *ViewinNotepad2;
-    QLabel *Label3;
-    QListWidget *CheckListBox1;
-    QPushButton *FilesButton;
-    QLabel *Label4;
-    QLabel *Label5;
-    QLabel *FileLabel;
-    QProgressBar *FileProgress;
-    QLabel *Label6;
-    QProgressBar *TotalProgress;
-    QPushButton *CancelButton;
-    QLabel *Label7;
-    QLabel *Label8;
-    QPushButton *RestartButton;
 
     TWebUpdate *FWebUpdate = nullptr;
     bool FCancelled = false;
@@ -125,12 +83,9 @@ protected:
 
 private:
     class BusyScope;
-    QWidget *addPage(const char *name);
-    QLabel *heading(QWidget *page, const char *name);
-    QPushButton *mainButton(QWidget *page, const char *name);
-    QPlainTextEdit *memo(QWidget *page, const char *name, QMenu **menu, QAction **item,
-                         const char *menuName, const char *itemName);
-    QTextEdit *richEdit(QWidget *page, const char *name);
+    // Gives a text box its context menu with one item.
+    void attachMenu(QPlainTextEdit *memo, QMenu **menu, QAction **item, const char *menuName,
+                    const char *itemName);
     void showPage(QWidget *page);
     void loadText(QPlainTextEdit *memo, QTextEdit *richEdit, const QByteArray &text, bool rtf);
     bool loadWhatsNew(const QByteArray &text);

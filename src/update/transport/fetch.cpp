@@ -3,21 +3,23 @@
 #include <QElapsedTimer>
 #include <QUrl>
 
-#include <curl/curl.h>
+#include "curllibrary.h"
 
 #include <memory>
-#include <mutex>
 
 namespace {
 
 struct CurlDeleter {
-    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+    const CurlLibrary *api;
+    void operator()(CURL *curl) const { api->easy_cleanup(curl); }
 };
 struct SlistDeleter {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+    const CurlLibrary *api;
+    void operator()(curl_slist *list) const { api->slist_free_all(list); }
 };
 struct MultiDeleter {
-    void operator()(CURLM *multi) const { curl_multi_cleanup(multi); }
+    const CurlLibrary *api;
+    void operator()(CURLM *multi) const { api->multi_cleanup(multi); }
 };
 
 // After the announced length has arrived, a server that keeps the connection open despite
@@ -55,6 +57,7 @@ QByteArray basicAuthorization(const QString &user, const QString &password)
 
 // One request: the state its callbacks share.
 struct Transfer {
+    const CurlLibrary *api = nullptr;
     CURL *curl = nullptr;
     DownloadSink *sink = nullptr;
     const FetchOptions *options = nullptr;
@@ -108,7 +111,7 @@ size_t onBody(char *data, size_t size, size_t count, void *user)
     if (!t->bodyStarted) {
         t->bodyStarted = true;
         long status = 0;
-        curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+        t->api->easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
         // Error pages and redirect bodies never reach the sink.
         if (t->http && status >= 300) {
             t->stoppedForStatus = true;
@@ -116,7 +119,7 @@ size_t onBody(char *data, size_t size, size_t count, void *user)
         }
         if (!t->http) {
             curl_off_t length = -1;
-            curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            t->api->easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
             t->announced = length >= 0 ? qint64(length) : -1;
         }
     }
@@ -180,12 +183,6 @@ int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return 0;
 }
 
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 FetchError errorFor(CURLcode code)
 {
     switch (code) {
@@ -237,22 +234,23 @@ bool cancelRequested(const FetchOptions &options, QElapsedTimer &sinceWaiting)
 // server sends nothing, which is too slow for a cancel from a window.
 CURLcode perform(CURL *h, Transfer &t)
 {
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!multi || curl_multi_add_handle(multi.get(), h) != CURLM_OK)
+    const CurlLibrary *api = t.api;
+    std::unique_ptr<CURLM, MultiDeleter> multi(api->multi_init(), MultiDeleter{api});
+    if (!multi || api->multi_add_handle(multi.get(), h) != CURLM_OK)
         return CURLE_OUT_OF_MEMORY;
     QElapsedTimer sinceWaiting;
     sinceWaiting.start();
     CURLcode code = CURLE_OK;
     for (;;) {
         int running = 0;
-        const CURLMcode step = curl_multi_perform(multi.get(), &running);
+        const CURLMcode step = api->multi_perform(multi.get(), &running);
         if (step != CURLM_OK) {
             code = step == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_FAILED_INIT;
             break;
         }
         bool done = false;
         int queued = 0;
-        while (const CURLMsg *message = curl_multi_info_read(multi.get(), &queued)) {
+        while (const CURLMsg *message = api->multi_info_read(multi.get(), &queued)) {
             if (message->msg == CURLMSG_DONE && message->easy_handle == h) {
                 code = message->data.result;
                 done = true;
@@ -265,12 +263,12 @@ CURLcode perform(CURL *h, Transfer &t)
             code = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
-        if (curl_multi_poll(multi.get(), nullptr, 0, fetchWaitSliceMs, nullptr) != CURLM_OK) {
+        if (api->multi_poll(multi.get(), nullptr, 0, fetchWaitSliceMs, nullptr) != CURLM_OK) {
             code = CURLE_FAILED_INIT;
             break;
         }
     }
-    curl_multi_remove_handle(multi.get(), h);
+    api->multi_remove_handle(multi.get(), h);
     return code;
 }
 
@@ -301,7 +299,10 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
             FetchError::UnsupportedScheme,
             QStringLiteral("The scheme \"%1\" is not supported").arg(original.scheme()));
 
-    initCurlOnce();
+    QString loadError;
+    const CurlLibrary *api = CurlLibrary::instance(&loadError);
+    if (!api)
+        return failWith(FetchError::Transfer, loadError);
     QUrl current = original;
     QString currentText = original.toString(QUrl::FullyEncoded);
     int redirects = 0;
@@ -309,11 +310,12 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
     for (;;) {
         const QString currentScheme = current.scheme().toLower();
         const bool http = isHttpScheme(currentScheme);
-        std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+        std::unique_ptr<CURL, CurlDeleter> curl(api->easy_init(), CurlDeleter{api});
         if (!curl)
             return failWith(FetchError::Transfer, QStringLiteral("Cannot start a transfer"));
         CURL *h = curl.get();
         Transfer t;
+        t.api = api;
         t.curl = h;
         t.sink = &sink;
         t.options = &options;
@@ -325,80 +327,81 @@ FetchResult fetchUrl(const QString &url, DownloadSink &sink, const FetchOptions 
 
         char errorBuffer[CURL_ERROR_SIZE] = {};
         const QByteArray urlBytes = currentText.toUtf8();
-        curl_easy_setopt(h, CURLOPT_URL, urlBytes.constData());
-        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https,ftp,file");
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
-        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
-        curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
-        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
-        curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+        api->easy_setopt(h, CURLOPT_URL, urlBytes.constData());
+        api->easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https,ftp,file");
+        api->easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+        api->easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        api->easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+        api->easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+        api->easy_setopt(h, CURLOPT_HEADERDATA, &t);
+        api->easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
+        api->easy_setopt(h, CURLOPT_WRITEDATA, &t);
+        api->easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        api->easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+        api->easy_setopt(h, CURLOPT_XFERINFODATA, &t);
         if (options.connectTimeoutMs > 0)
-            curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeoutMs));
+            api->easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeoutMs));
         const QByteArray agent = options.userAgent.toUtf8();
         if (!agent.isEmpty())
-            curl_easy_setopt(h, CURLOPT_USERAGENT, agent.constData());
+            api->easy_setopt(h, CURLOPT_USERAGENT, agent.constData());
         const QByteArray proxy = options.proxy.toUtf8();
         const QByteArray proxyUser = options.proxyUser.toUtf8();
         const QByteArray proxyPassword = options.proxyPassword.toUtf8();
         if (!proxy.isEmpty())
-            curl_easy_setopt(h, CURLOPT_PROXY, proxy.constData());
+            api->easy_setopt(h, CURLOPT_PROXY, proxy.constData());
         if (!proxyUser.isEmpty()) {
-            curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, proxyUser.constData());
-            curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+            api->easy_setopt(h, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+            api->easy_setopt(h, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
         }
         if (!options.verifyCertificates) {
-            curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
-            curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
+            api->easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
+            api->easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
         }
 
-        std::unique_ptr<curl_slist, SlistDeleter> headers;
-        auto addHeader = [&headers](const QByteArray &line) {
-            headers.reset(curl_slist_append(headers.release(), line.constData()));
+        std::unique_ptr<curl_slist, SlistDeleter> headers(nullptr, SlistDeleter{api});
+        auto addHeader = [&headers, api](const QByteArray &line) {
+            headers.reset(api->slist_append(headers.release(), line.constData()));
         };
         const QByteArray user = options.user.toUtf8();
         const QByteArray password = options.password.toUtf8();
         QByteArray quote;
-        std::unique_ptr<curl_slist, SlistDeleter> quotes;
+        std::unique_ptr<curl_slist, SlistDeleter> quotes(nullptr, SlistDeleter{api});
         if (http) {
-            curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+            api->easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
             addHeader("Cache-Control: no-cache");
             addHeader("Pragma: no-cache");
             // The body ends where the server closes, so a body longer than announced shows.
             addHeader("Connection: close");
-            curl_easy_setopt(h, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+            api->easy_setopt(h, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
             // Credentials go only to the server they were given for.
             if ((!options.user.isEmpty() || !options.password.isEmpty()) &&
                 sameServer(current, original))
                 addHeader(basicAuthorization(options.user, options.password));
             if (options.postBody) {
                 addHeader("Content-Type: " + options.postContentType);
-                curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(options.postBody->size()));
-                curl_easy_setopt(h, CURLOPT_POSTFIELDS, options.postBody->constData());
+                api->easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
+                                 curl_off_t(options.postBody->size()));
+                api->easy_setopt(h, CURLOPT_POSTFIELDS, options.postBody->constData());
             }
-            curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+            api->easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
         } else if (currentScheme == QLatin1String("ftp")) {
             if (!options.user.isEmpty() && !options.password.isEmpty()) {
-                curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
-                curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
+                api->easy_setopt(h, CURLOPT_USERNAME, user.constData());
+                api->easy_setopt(h, CURLOPT_PASSWORD, password.constData());
             }
-            curl_easy_setopt(h, CURLOPT_FTPPORT, options.ftpPassive ? nullptr : "-");
+            api->easy_setopt(h, CURLOPT_FTPPORT, options.ftpPassive ? nullptr : "-");
             if (useStartFolder) {
                 quote = "CWD " + options.ftpStartFolder.toUtf8();
-                quotes.reset(curl_slist_append(nullptr, quote.constData()));
-                curl_easy_setopt(h, CURLOPT_QUOTE, quotes.get());
+                quotes.reset(api->slist_append(nullptr, quote.constData()));
+                api->easy_setopt(h, CURLOPT_QUOTE, quotes.get());
             }
         }
 
         Attempt attempt;
         attempt.code = perform(h, t);
         attempt.curlText =
-            QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(attempt.code));
-        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &attempt.status);
+            QString::fromUtf8(errorBuffer[0] ? errorBuffer : api->easy_strerror(attempt.code));
+        api->easy_getinfo(h, CURLINFO_RESPONSE_CODE, &attempt.status);
         // Read from the header, since the transfer stops before a redirect's body.
         if (http && !t.location.isEmpty())
             attempt.redirectUrl =

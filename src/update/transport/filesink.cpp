@@ -10,10 +10,17 @@ bool FileSink::fail(Failure failure, const QString &text)
     return false;
 }
 
-bool FileSink::write(const char *data, qsizetype size)
+bool FileSink::open()
 {
     if (!m_file.isOpen() && !m_file.open())
         return fail(Failure::Create, m_file.errorString());
+    return true;
+}
+
+bool FileSink::write(const char *data, qsizetype size)
+{
+    if (!open())
+        return false;
     if (!m_file.write(data, size))
         return fail(Failure::Write, m_file.errorString());
     if (!m_expectedSha256.isEmpty())

@@ -18,6 +18,9 @@ public:
     // before the first write.
     void setExpectedSha256(const QString &hexDigest) { m_expectedSha256 = hexDigest.toLower(); }
 
+    // Creates the temporary file now rather than at the first write, so that a folder where it
+    // cannot be made is known before any data is read.
+    bool open();
     bool write(const char *data, qsizetype size) override;
     QString errorString() const override { return m_error; }
 
