@@ -21,24 +21,12 @@
 #include "webupdatewizard.h"
 #include "windowprompts.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QStatusBar>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSpinBox>
-#include <QSplitter>
 #include <QTimer>
-#include <QToolButton>
-#include <QTreeWidget>
 #include <utility>
 
 namespace {
@@ -353,16 +341,6 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 // --- MCU box ---------------------------------------------------------------------------------
 
-void TForm1::CPU_ComboBoxEnter()
-{
-    SelectingMCU = true;
-}
-
-void TForm1::CPU_ComboBoxDropDown()
-{
-    SelectingMCU = true;
-}
-
 void TForm1::CPU_ComboBoxCloseUp()
 {
     SelectingMCU = false;
@@ -449,16 +427,6 @@ void TForm1::ImportClipboard1Click()
     runReportingErrors([this] { ConfigImportCommand(*this).importFromClipboard(); });
 }
 
-void TForm1::Exit1Click()
-{
-    close();
-}
-
-void TForm1::GenerateButtonClick()
-{
-    m_document.regenerate();
-}
-
 void TForm1::showGenerated(const GeneratedText &text)
 {
     {
@@ -496,16 +464,6 @@ void TForm1::showWords()
 
 // --- output option controls ------------------------------------------------------------------
 
-void TForm1::OldStyleRadioClick()
-{
-    m_document.setStyle(OutputStyle::Old);
-}
-
-void TForm1::NewStyleRadioClick()
-{
-    m_document.setStyle(OutputStyle::New);
-}
-
 void TForm1::LongLinesRadioClick()
 {
     m_document.setLongLines(true);
@@ -518,30 +476,10 @@ void TForm1::OnePerLineRadioClick()
     syncCommentControls();
 }
 
-void TForm1::HeaderCheckBoxClick()
-{
-    m_document.setHeaders(HeaderCheckBox->isChecked());
-}
-
-void TForm1::Tessel3_CheckBoxClick()
-{
-    m_document.setTessel3(Tessel3_CheckBox->isChecked());
-}
-
-void TForm1::Verify_CheckBoxClick()
-{
-    m_document.setVerifyMcu(Verify_CheckBox->isChecked());
-}
-
 void TForm1::CommentsCheckBoxClick()
 {
     m_document.setComments(CommentsCheckBox->isChecked());
     syncCommentControls();
-}
-
-void TForm1::CommentColumnChange()
-{
-    m_document.setCommentColumn(CommentColumn->value());
 }
 
 void TForm1::syncCommentControls()
@@ -593,11 +531,6 @@ void TForm1::TreeView1MouseDown(const QPoint &position)
 
 // --- edit menu -------------------------------------------------------------------------------
 
-SyntaxMemo *TForm1::focusedEditor() const
-{
-    return m_focusedEditor;
-}
-
 void TForm1::editorFocusChanged(QWidget *previous, QWidget *now)
 {
     Q_UNUSED(previous);
@@ -640,9 +573,4 @@ void TForm1::SmartTagManager1SmartTagClick(TSmartTagManager *sender, TSmartTagWn
 {
     Q_UNUSED(button);
     SmartTagPopup->fill(sender->Editor(), *smartTag, session().tree());
-}
-
-void TForm1::SmartTagPopupClick(QAction *sender)
-{
-    ChooseOption(SmartTagMenu::optionOf(sender));
 }

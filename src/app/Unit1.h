@@ -9,7 +9,6 @@
 #include "taglist.h"
 #include "ui_Unit1.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -49,8 +48,8 @@ public:
     void CFGSingleInstance1AcceptInstInfo(const QString &text, bool &accept);
 
     // MCU box (the key is a Qt key code).
-    void CPU_ComboBoxEnter();
-    void CPU_ComboBoxDropDown();
+    void CPU_ComboBoxEnter() { SelectingMCU = true; }
+    void CPU_ComboBoxDropDown() { SelectingMCU = true; }
     void CPU_ComboBoxCloseUp();
     void CPU_ComboBoxKeyDown(int key);
     void CPU_ComboBoxChange();
@@ -59,8 +58,8 @@ public:
     void New1Click();
     void ImportConfiguration1Click();
     void ImportClipboard1Click();
-    void Exit1Click();
-    void GenerateButtonClick();
+    void Exit1Click() { close(); }
+    void GenerateButtonClick() { m_document.regenerate(); }
 
     // Configuration tree.
     void ChooseOption(TreeNode *node);
@@ -79,18 +78,18 @@ public:
     void GetTokenHint(SyntaxMemo *sender, int tokenIndex, QString &hintText);
     void SmartTagManager1SmartTagClick(TSmartTagManager *sender, TSmartTagWnd *smartTag,
                                        Qt::MouseButton button);
-    void SmartTagPopupClick(QAction *sender);
+    void SmartTagPopupClick(QAction *sender) { ChooseOption(SmartTagMenu::optionOf(sender)); }
 
     // Output option controls.
-    void OldStyleRadioClick();
-    void NewStyleRadioClick();
+    void OldStyleRadioClick() { m_document.setStyle(OutputStyle::Old); }
+    void NewStyleRadioClick() { m_document.setStyle(OutputStyle::New); }
     void LongLinesRadioClick();
     void OnePerLineRadioClick();
-    void HeaderCheckBoxClick();
-    void Tessel3_CheckBoxClick();
-    void Verify_CheckBoxClick();
+    void HeaderCheckBoxClick() { m_document.setHeaders(HeaderCheckBox->isChecked()); }
+    void Tessel3_CheckBoxClick() { m_document.setTessel3(Tessel3_CheckBox->isChecked()); }
+    void Verify_CheckBoxClick() { m_document.setVerifyMcu(Verify_CheckBox->isChecked()); }
     void CommentsCheckBoxClick();
-    void CommentColumnChange();
+    void CommentColumnChange() { m_document.setCommentColumn(CommentColumn->value()); }
 
     const OutputOptions &outputOptions() const { return m_document.options(); }
     ConfigDocument &document() { return m_document; }
@@ -135,7 +134,7 @@ private:
     void createUpdateComponents();
     void connectHandlers();
 
-    SyntaxMemo *focusedEditor() const;
+    SyntaxMemo *focusedEditor() const { return m_focusedEditor; }
     void editorFocusChanged(QWidget *previous, QWidget *now);
     void updateEditActions();
 
