@@ -5,7 +5,10 @@ folder, so both are first starts.
 
 Usage: bench/startup_bench.py [BUILD_DIR] [RUNS]      (defaults: build 11)
 Prints each run's time, the medians and their ratio (orvex / bare). The machine's load shows in
-both columns alike; compare ratios, never the milliseconds of different runs."""
+both columns alike; compare ratios, never the milliseconds of different runs.
+Beside the wall time it prints the processor time each process used from its start until it was
+stopped right after its window appeared: on a busy machine the waits for a processor swamp the
+wall times, while the processor times still tell what each start costs."""
 import os
 import shutil
 import statistics
@@ -68,23 +71,32 @@ try:
             else:
                 time.sleep(0.0005)
         process.terminate()
-        process.wait()
-        return mapped
+        _, _, usage = os.wait4(process.pid, 0)
+        process.returncode = 0  # reaped above
+        return mapped, usage.ru_utime + usage.ru_stime
 
     times = {key: [] for key in programs}
+    cpu = {key: [] for key in programs}
     for i in range(runs):
         for key in (list(programs) if i % 2 == 0 else reversed(list(programs))):
-            t = once(*programs[key])
+            t, used = once(*programs[key])
             if t is None:
                 sys.exit(f'{key}: no window was mapped within 20 s')
             times[key].append(t)
+            cpu[key].append(used)
 finally:
     xvfb.terminate()
     xvfb.wait()
     shutil.rmtree(home, ignore_errors=True)
 
 medians = {key: statistics.median(values) for key, values in times.items()}
+cpu_medians = {key: statistics.median(values) for key, values in cpu.items()}
 for key, values in times.items():
     print(f'{key:8} ms', [round(t * 1000) for t in values])
+for key, values in cpu.items():
+    print(f'{key:8} cpu ms', [round(t * 1000) for t in values])
 print(f"start-up to mapped window: orvex {medians['orvex'] * 1000:.0f} ms, "
       f"bare Qt {medians['bare Qt'] * 1000:.0f} ms, ratio {medians['orvex'] / medians['bare Qt']:.2f}")
+print(f"processor time to mapped window: orvex {cpu_medians['orvex'] * 1000:.0f} ms, "
+      f"bare Qt {cpu_medians['bare Qt'] * 1000:.0f} ms, "
+      f"ratio {cpu_medians['orvex'] / cpu_medians['bare Qt']:.2f}")
