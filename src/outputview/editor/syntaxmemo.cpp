@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 #include <QToolTip>
 #include <vector>
 
@@ -146,7 +147,8 @@ SyntaxMemo::SyntaxMemo(QWidget *parent) : QPlainTextEdit(parent)
         updateActions();
     };
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, readClipboard);
-    readClipboard();
+    // First asked once the event loop runs: the window does not wait on the owner to appear.
+    QTimer::singleShot(0, this, readClipboard);
 }
 
 SyntaxMemo::~SyntaxMemo() = default;
