@@ -3,8 +3,8 @@
 
     testlabels.py <ctest> <build folder> <label>...
 
-A test without one of the labels is missing from the label runs (`ctest -L unit` is the everyday
-loop), so it would only ever run in the full run.
+A test without one of the labels is missing from the label runs, so it would only ever run in the
+full run; a slow test labelled unit would slow down `ctest -L unit`, the everyday loop.
 """
 import json
 import re
@@ -24,8 +24,11 @@ def main():
         props = {p["name"]: p["value"] for p in test.get("properties", [])}
         if not NAME.match(name):
             faults.append(f"{name}: not named <folder>.<name>")
-        if not labels & set(props.get("LABELS", [])):
+        own = set(props.get("LABELS", []))
+        if not labels & own:
             faults.append(f"{name}: none of the labels {' '.join(sorted(labels))}")
+        if {"unit", "slow"} <= own:
+            faults.append(f"{name}: slow, so not unit (the everyday loop)")
     for fault in faults:
         print(fault)
     return 1 if faults else 0

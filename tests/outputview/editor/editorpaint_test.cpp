@@ -1,20 +1,14 @@
-// The editor pane painted from the lexer analysis: tokens of a loaded device, line highlights,
-// painted colours, edits against a fresh analysis, name-list changes and folding.
-#include "Unit1.h"
+// The editor pane painted from the lexer analysis: formats and painted colours of tokens, edits
+// against a fresh analysis, name-list changes and folding. The editor in the window is tested in
+// tests/app/editorpaint_window_test.cpp.
+#include "editortestsupport.h"
 #include "foldgutter.h"
-#include "mainwindowfixture.h"
-#include "mcucombobox.h"
 #include "syntaxmanager.h"
 #include "syntaxmemo.h"
 #include "syntaxpainter.h"
 #include "taglist.h"
-#include "testsupport.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QLineEdit>
-#include <QRadioButton>
 #include <QTest>
 #include <QTextBlock>
 #include <climits>
@@ -24,36 +18,8 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()> &done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
-// Waits until the background analysis of the memo's text is complete and its results are in.
-bool settled(SyntaxMemo &memo)
-{
-    const BackgroundAnalysis &a = memo.syntaxPainter()->analysis();
-    return waitFor([&] { return a.analysis().isComplete() && a.resultsCurrent(); });
-}
-
-// The rule name of the token that covers the first occurrence of `word` after `after`.
-std::string ruleAt(const SyntaxMemo &memo, const QString &word, const QString &after = {})
-{
-    const QString text = memo.toPlainText();
-    const qsizetype from = after.isEmpty() ? 0 : text.indexOf(after) + after.size();
-    const int at = int(text.indexOf(word, from));
-    const SyntaxAnalysis &a = memo.syntaxPainter()->analysis().analysis();
-    const int index = a.TokenAtPos(at);
-    if (at < 0 || index < 0)
-        return "<none>";
-    return a.tokenRule(a.tokens()[size_t(index)])->DisplayName.toStdString();
-}
+using EditorTest::ruleAt;
+using EditorTest::settled;
 
 // The colour of the layout format over the first character of `word`.
 QTextCharFormat formatAt(SyntaxMemo &memo, const QString &word)
@@ -88,77 +54,6 @@ bool hasPixelNear(const QImage &image, const QRect &rect, QColor target, int tol
                 return true;
         }
     return false;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The main window with a small device.
-
-class EditorPaintWindowTest : public MainWindowFixture {
-protected:
-    void SetUp() override
-    {
-        data.writeCatalogue("PIC16X84\r\n");
-        data.addFixtureTree(QStringLiteral("16X84"), QStringLiteral("desc_lines"));
-        openWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
-    void load(const QString &name) { typeDevice(name); }
-    SyntaxMemo &memo() { return *form->SyntaxMemo1; }
-};
-
-TEST_F(EditorPaintWindowTest, BannerUsesTheStartUpLexerAndADeviceLoadSwitchesToTheLibrary)
-{
-    const SyntAnalyzer *startUp = memo().lexer();
-    ASSERT_NE(startUp, nullptr);
-    EXPECT_EQ(startUp->LexerName(), "Tessel");
-    EXPECT_NE(startUp, form->SyntaxManager1->FindAnalyzer(u"Tessel"));
-    ASSERT_TRUE(settled(memo()));
-    EXPECT_EQ(ruleAt(memo(), "; Orvex"), "Comment");
-
-    load("16X84");
-    EXPECT_EQ(memo().lexer(), form->SyntaxManager1->FindAnalyzer(u"Tessel"));
-    // The window's lists are the MPASM lexer's own, so the device's names are highlighted.
-    const SyntAnalyzer *mpasm = form->SyntaxManager1->FindAnalyzer(u"MPASM");
-    EXPECT_EQ(form->ConfigBits, FirstConditionTags(mpasm, "Config Bits"));
-    EXPECT_EQ(form->NewConfigBits, FirstConditionTags(mpasm, "NewStyle Config Bits"));
-    ASSERT_TRUE(settled(memo()));
-    EXPECT_EQ(ruleAt(memo(), "#CONFIG"), "OP Keywords");
-    EXPECT_EQ(ruleAt(memo(), "CONFIG", "#CONFIG\n"), "Reserved words");
-    EXPECT_EQ(ruleAt(memo(), "WDTE", "#CONFIG"), "NewStyle Config Bits");
-    EXPECT_EQ(ruleAt(memo(), "ON", "WDTE"), "Ident");
-    EXPECT_EQ(ruleAt(memo(), "#ENDCONFIG"), "OP Keywords");
-
-    form->OldStyleRadio->click();
-    ASSERT_TRUE(settled(memo()));
-    EXPECT_EQ(ruleAt(memo(), "_FOSC_XT"), "Config Bits");
-    EXPECT_EQ(ruleAt(memo(), "_WDTE_ON"), "Config Bits");
-    EXPECT_EQ(ruleAt(memo(), "__CONFIG"), "Reserved words");
-}
-
-TEST_F(EditorPaintWindowTest, ConfigBlockLinesCarryTheLineHighlightAcrossTheWidth)
-{
-    load("16X84");
-    ASSERT_TRUE(settled(memo()));
-    QTest::qWait(50);
-    const QColor configBackground(0xFF, 0xFF, 0xE8);
-    const QImage image = memo().viewport()->grab().toImage();
-    const int x = memo().viewport()->width() - 8;
-    bool inBlock = false;
-    int highlighted = 0;
-    for (QTextBlock b = memo().document()->firstBlock(); b.isValid(); b = b.next()) {
-        if (b.text().startsWith("#CONFIG"))
-            inBlock = true;
-        SCOPED_TRACE(b.text().toStdString());
-        EXPECT_EQ(memo().syntaxPainter()->lineBackground(b), inBlock ? configBackground : QColor());
-        const QRect r = memo().cursorRect(QTextCursor(b));
-        if (r.top() >= 0 && r.bottom() < image.height()) {
-            EXPECT_EQ(image.pixelColor(x, r.center().y()) == configBackground, inBlock);
-        }
-        highlighted += inBlock;
-        if (b.text().startsWith("#ENDCONFIG"))
-            inBlock = false;
-    }
-    EXPECT_GE(highlighted, 4); // #CONFIG, both settings, #ENDCONFIG
 }
 
 // ---------------------------------------------------------------------------------------------
