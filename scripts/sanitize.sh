@@ -2,20 +2,20 @@
 # Builds with AddressSanitizer and UndefinedBehaviorSanitizer into ./build-asan and runs the tests
 # there with leak checks on. Undefined behaviour halts the test that meets it.
 #
-#   scripts/sanitize.sh [CTEST_ARGS...]     e.g. scripts/sanitize.sh -R fuzz_replay
+#   scripts/sanitize.sh [CTEST_ARGS...]     e.g. scripts/sanitize.sh -L unit
 #
 # Leaks in the system libraries (Qt's plugins, fontconfig, X) are suppressed by
 # tests/sanitizers/lsan.supp, each entry with its reason; our own code's leaks are never suppressed.
 # Skipped here, because the ordinary run covers them and they would take most of the time:
-#   devicedata_assemble_library  generates and assembles every device of the library
-#   packaging_deb                builds a Debian package, which is never made from this build
-#   update_wizard_e2e            drives the wizard by keystrokes with fixed waits, which an
+#   devicedata.assemble_library  generates and assembles every device of the library
+#   packaging.deb                builds a Debian package, which is never made from this build
+#   update.wizard.e2e            drives the wizard by keystrokes with fixed waits, which an
 #                                instrumented build on a loaded machine overruns
 # Set ORVEX_SANITIZE_JOBS to limit the build's parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
-skip='^(devicedata_assemble_library|packaging_deb|update_wizard_e2e)$'
+skip='^(devicedata\.assemble_library|packaging\.deb|update\.wizard\.e2e)$'
 
 export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"

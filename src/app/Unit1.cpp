@@ -623,9 +623,8 @@ void TForm1::ADD_ButtonClick()
     runReportingErrors([this] {
         if (!m_document.loadDevice(CPU_ComboBox->currentText()))
             return;
-        const SyntAnalyzer *mpasm = SyntaxManager1->AnalyzerForFile(u"a.asm");
-        ConfigBits = FirstConditionTags(mpasm, ConfigDocument::OldStyleNamesRule);
-        NewConfigBits = FirstConditionTags(mpasm, ConfigDocument::NewStyleNamesRule);
+        ConfigBits = m_document.oldStyleNames();
+        NewConfigBits = m_document.newStyleNames();
         TreeView1->rebuild();
         showWords();
         TreeView1->setFocus();

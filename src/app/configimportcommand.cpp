@@ -1,11 +1,10 @@
 #include "configimportcommand.h"
 
 #include "Unit1.h"
-#include "configimport.h"
+#include "configdocument.h"
 #include "filesystempath.h"
 #include "mcucombobox.h"
 #include "orvexerror.h"
-#include "textfile.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -40,22 +39,7 @@ void ConfigImportCommand::importFromFile()
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throwCannotOpenFile(path, file.errorString());
-    const QByteArray bytes = file.readAll();
-    showReport(looksLikeIntelHex(bytes) ? importHex(bytes) : importText(TextFile::decode(bytes)));
-}
-
-QString ConfigImportCommand::importHex(const QByteArray &bytes)
-{
-    // Read before anything changes, so that a damaged file leaves the choices as they are.
-    const IntelHex hex = IntelHex::read(bytes);
-    if (m_form.session().isEmpty())
-        throw OrvexError(
-            QStringLiteral("The text names no device. Choose the device in the MCU box first."));
-    const QString device = m_form.CPU_ComboBox->currentText();
-    if (!holdsConfigWords(hex, m_form.session().words(), device))
-        throw OrvexError(QStringLiteral("No configuration text found."));
-    return applyMatch(matchIntelHex(hex, m_form.session().tree(), m_form.session().words(), device),
-                      device);
+    showReport(report(m_form.document().importFile(file.readAll(), request())));
 }
 
 void ConfigImportCommand::importFromClipboard()
@@ -63,49 +47,32 @@ void ConfigImportCommand::importFromClipboard()
     const QString text = QGuiApplication::clipboard()->text();
     if (text.trimmed().isEmpty())
         throw OrvexError(QStringLiteral("The clipboard holds no text to import."));
-    showReport(importText(text));
+    showReport(report(m_form.document().importText(text, request())));
 }
 
-QString ConfigImportCommand::importText(const QString &text)
+ImportRequest ConfigImportCommand::request()
 {
-    const ConfigTextReading reading = readConfigText(text);
-    if (!hasConfigText(reading))
-        throw OrvexError(QStringLiteral("No configuration text found."));
-    QStringList catalogue;
+    ImportRequest request;
     for (int i = 0; i < m_form.CPU_ComboBox->count(); ++i)
-        catalogue.append(m_form.CPU_ComboBox->itemText(i));
-    const QString named = deviceNamedIn(reading, catalogue);
-    const QString loaded =
-        m_form.session().isEmpty() ? QString() : m_form.CPU_ComboBox->currentText();
-
-    if (named.isEmpty() && loaded.isEmpty())
-        throw OrvexError(
-            QStringLiteral("The text names no device. Choose the device in the MCU box first."));
-    if (!named.isEmpty() && normalizedDeviceName(named) != normalizedDeviceName(loaded)) {
-        if (!m_form.document().deviceExists(named))
-            throw OrvexError(
-                QStringLiteral("The text is for device %1, which is not in the device library.")
-                    .arg(reading.devices.first().name));
-        m_form.CPU_ComboBox->setEditText(named);
-        m_form.SelectingMCU = true;
-        m_form.CPU_ComboBoxKeyDown(Qt::Key_Return);
-        if (m_form.session().isEmpty())
-            return {};
-    }
-
-    const QString device = m_form.CPU_ComboBox->currentText();
-    return applyMatch(
-        matchConfigText(reading, m_form.session().tree(), device, m_form.session().words()),
-        device);
+        request.catalogue.append(m_form.CPU_ComboBox->itemText(i));
+    // Another device comes in as when it is picked in the MCU box: the box shows its name, the
+    // old device goes and the new one loads.
+    request.loadDevice = [this](const QString &device) {
+        m_form.CPU_ComboBox->setEditText(device);
+        m_form.SelectingMCU = false;
+        m_form.CPU_ComboBoxChange();
+        return !m_form.session().isEmpty();
+    };
+    request.chooseOnly = [this](const QList<TreeNode *> &options) { m_form.chooseOnly(options); };
+    return request;
 }
 
-QString ConfigImportCommand::applyMatch(const ConfigTextMatch &match, const QString &device)
+QString ConfigImportCommand::report(const ConfigImport &imported)
 {
-    QList<TreeNode *> options;
-    for (const MatchedChoice &choice : match.choices + match.implied)
-        options.append(choice.option);
-    m_form.chooseOnly(options);
-
+    if (imported.device.isEmpty())
+        return {};
+    const ConfigTextMatch &match = imported.match;
+    const QString &device = imported.device;
     QString report =
         match.choices.size() == 1
             ? QStringLiteral("Took 1 setting for %1.").arg(device)

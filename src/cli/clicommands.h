@@ -19,8 +19,9 @@ const QString &cliDataFolder();
 void printOut(const QString &line);
 void printErr(const QString &line);
 
-// One sub-command: its name, the usage lines it adds to the help text and its entry point, which
-// receives the arguments after the command name and returns the exit code.
+// One sub-command: its name, the usage lines it adds to the help text (null for generate, whose
+// lines come from its option table) and its entry point, which receives the arguments after the
+// command name and returns the exit code.
 struct CliCommand {
     const char *name;
     const char *usage;

@@ -2,7 +2,6 @@
 
 #include "configdocument.h"
 #include "syntaxmanager.h"
-#include "taglist.h"
 
 #include <QString>
 
@@ -14,9 +13,6 @@ public:
 
     SyntaxManager library;
     ConfigDocument document;
-
-    const TagList *configBits() const;
-    const TagList *newConfigBits() const;
 
     // Runs the load; prints the error and returns false when nothing was loaded.
     bool load(const QString &mcuName);

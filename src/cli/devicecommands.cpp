@@ -3,6 +3,7 @@
 #include "devicecatalogue.h"
 #include "orvexerror.h"
 #include "scrambler.h"
+#include "taglist.h"
 #include "treenode.h"
 
 #include <QFile>
@@ -67,9 +68,10 @@ int runTree(const QStringList &args)
     }
     printOut(QStringLiteral("old-style\t%1").arg(OldStyleAvailable(session.tree()) ? 1 : 0));
     printOut(QStringLiteral("new-style\t%1").arg(NewStyleAvailable(session.tree()) ? 1 : 0));
-    printOut(QStringLiteral("ConfigBits\t") + device.configBits()->words().join(QLatin1Char('\t')));
+    printOut(QStringLiteral("ConfigBits\t") +
+             device.document.oldStyleNames()->words().join(QLatin1Char('\t')));
     printOut(QStringLiteral("NewConfigBits\t") +
-             device.newConfigBits()->words().join(QLatin1Char('\t')));
+             device.document.newStyleNames()->words().join(QLatin1Char('\t')));
     return ExitOk;
 }
 

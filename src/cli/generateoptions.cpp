@@ -9,15 +9,6 @@
 
 namespace {
 
-bool onOff(const QString &option, const QString &value)
-{
-    if (value == QLatin1String("on"))
-        return true;
-    if (value == QLatin1String("off"))
-        return false;
-    throw UsageError{QStringLiteral("%1 takes on or off").arg(option)};
-}
-
 // Any integer; the document clamps it to the column range as the spin box does.
 int parseColumn(const QString &text)
 {
@@ -34,17 +25,16 @@ int parseColumn(const QString &text)
 }
 
 // SETTING=OPTION, split at the first "=".
-std::pair<QString, QString> settingAndOption(const QString &option, const QString &value)
+std::pair<QString, QString> settingAndOption(const QString &value)
 {
     const qsizetype eq = value.indexOf(QLatin1Char('='));
-    if (eq < 0)
-        throw UsageError{QStringLiteral("%1 takes SETTING=OPTION").arg(option)};
     return {value.left(eq), value.mid(eq + 1)};
 }
 
 // The first option named `option` of the first setting named `setting`, in pre-order.
-TreeNode *findOption(const Tree &tree, const QString &setting, const QString &option)
+TreeNode *findOption(const Tree &tree, const QString &value)
 {
+    const auto [setting, option] = settingAndOption(value);
     TreeNode *settingNode = nullptr;
     tree.forEach([&](TreeNode *n) {
         if (n->level() == 2 && n->text == setting)
@@ -63,46 +53,164 @@ TreeNode *findOption(const Tree &tree, const QString &setting, const QString &op
     return nullptr;
 }
 
-const QStringList valueOptions{
-    QStringLiteral("--style"),   QStringLiteral("--lines"),  QStringLiteral("--headers"),
-    QStringLiteral("--tessel3"), QStringLiteral("--verify"), QStringLiteral("--comments"),
-    QStringLiteral("--column"),  QStringLiteral("--choose"), QStringLiteral("--unselect"),
-};
-
-void checkValue(const QString &option, const QString &value)
+bool isOn(const QString &value)
 {
-    if (option == QLatin1String("--style")) {
-        if (value != QLatin1String("new") && value != QLatin1String("old"))
-            throw UsageError{QStringLiteral("--style takes new or old")};
-    } else if (option == QLatin1String("--lines")) {
-        if (value != QLatin1String("one") && value != QLatin1String("long"))
-            throw UsageError{QStringLiteral("--lines takes one or long")};
-    } else if (option == QLatin1String("--column")) {
-        parseColumn(value);
-    } else if (option == QLatin1String("--choose") || option == QLatin1String("--unselect")) {
-        settingAndOption(option, value);
-    } else {
-        onOff(option, value);
-    }
+    return value == QLatin1String("on");
 }
 
 } // namespace
 
+struct GenerateOptions::Option {
+    enum Kind {
+        Switch,        // no value: sets `printing`
+        Choice,        // one of the words of `values` ("on|off")
+        Integer,       // any integer
+        SettingOption, // SETTING=OPTION
+    };
+    const char *name;
+    Kind kind;
+    const char *values; // the value as the usage text names it
+    // Applies a checked value; false, after printing why, when it names nothing in the tree.
+    bool (*apply)(ConfigDocument &document, const QString &value);
+    bool Printing::*printing;
+
+    // Throws UsageError for a value this option does not take.
+    void check(const QString &value) const
+    {
+        const QString option = QLatin1String(name);
+        switch (kind) {
+        case Choice: {
+            const QStringList words = QString::fromLatin1(values).split(QLatin1Char('|'));
+            if (!words.contains(value))
+                throw UsageError{
+                    QStringLiteral("%1 takes %2").arg(option, words.join(QLatin1String(" or ")))};
+            break;
+        }
+        case Integer:
+            parseColumn(value);
+            break;
+        case SettingOption:
+            if (!value.contains(QLatin1Char('=')))
+                throw UsageError{QStringLiteral("%1 takes %2").arg(option, QLatin1String(values))};
+            break;
+        case Switch:
+            break;
+        }
+    }
+};
+
+namespace {
+
+using Option = GenerateOptions::Option;
+
+// In the order the usage text lists them; neighbours that take the same value share one entry
+// there ("--headers/--tessel3 on|off").
+const Option options[] = {
+    {"--style", Option::Choice, "new|old",
+     [](ConfigDocument &d, const QString &v) {
+         d.setStyle(v == QLatin1String("old") ? OutputStyle::Old : OutputStyle::New);
+         return true;
+     },
+     nullptr},
+    {"--lines", Option::Choice, "one|long",
+     [](ConfigDocument &d, const QString &v) {
+         d.setLongLines(v == QLatin1String("long"));
+         return true;
+     },
+     nullptr},
+    {"--headers", Option::Choice, "on|off",
+     [](ConfigDocument &d, const QString &v) {
+         d.setHeaders(isOn(v));
+         return true;
+     },
+     nullptr},
+    {"--tessel3", Option::Choice, "on|off",
+     [](ConfigDocument &d, const QString &v) {
+         d.setTessel3(isOn(v));
+         return true;
+     },
+     nullptr},
+    {"--verify", Option::Choice, "on|off",
+     [](ConfigDocument &d, const QString &v) {
+         d.setVerifyMcu(isOn(v));
+         return true;
+     },
+     nullptr},
+    {"--comments", Option::Choice, "on|off",
+     [](ConfigDocument &d, const QString &v) {
+         d.setComments(isOn(v));
+         return true;
+     },
+     nullptr},
+    {"--column", Option::Integer, "N",
+     [](ConfigDocument &d, const QString &v) {
+         d.setCommentColumn(parseColumn(v));
+         return true;
+     },
+     nullptr},
+    {"--choose", Option::SettingOption, "SETTING=OPTION",
+     [](ConfigDocument &d, const QString &v) {
+         TreeNode *node = findOption(d.session().tree(), v);
+         if (node)
+             d.chooseOption(node);
+         return node != nullptr;
+     },
+     nullptr},
+    {"--unselect", Option::SettingOption, "SETTING=OPTION",
+     [](ConfigDocument &d, const QString &v) {
+         TreeNode *node = findOption(d.session().tree(), v);
+         if (node)
+             d.unselect(node);
+         return node != nullptr;
+     },
+     nullptr},
+    {"--errors", Option::Switch, "", nullptr, &GenerateOptions::Printing::errors},
+    {"--show-lexer", Option::Switch, "", nullptr, &GenerateOptions::Printing::lexer},
+};
+
+const Option *optionNamed(const QString &name)
+{
+    for (const Option &o : options) {
+        if (name == QLatin1String(o.name))
+            return &o;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QStringList GenerateOptions::usage()
+{
+    QStringList entries;
+    QString names;
+    for (size_t i = 0; i < std::size(options); ++i) {
+        const Option &o = options[i];
+        names += (names.isEmpty() ? QString() : QStringLiteral("/")) + QLatin1String(o.name);
+        const bool shared = i + 1 < std::size(options) && o.kind != Option::Switch &&
+                            qstrcmp(options[i + 1].values, o.values) == 0;
+        if (shared)
+            continue;
+        entries.append(
+            o.kind == Option::Switch ? names : names + QLatin1Char(' ') + QLatin1String(o.values));
+        names.clear();
+    }
+    return entries;
+}
+
 bool GenerateOptions::take(const QStringList &args, qsizetype &i)
 {
-    const QString &arg = args[i];
-    if (arg == QLatin1String("--errors")) {
-        m_printErrors = true;
-    } else if (arg == QLatin1String("--show-lexer")) {
-        m_showLexer = true;
-    } else if (valueOptions.contains(arg)) {
-        if (i + 1 >= args.size())
-            throw UsageError{QStringLiteral("%1 needs a value").arg(arg)};
-        m_actions.push_back({arg, args[++i]});
-        checkValue(arg, args[i]);
-    } else {
+    const Option *option = optionNamed(args[i]);
+    if (!option)
         return false;
+    if (option->kind == Option::Switch) {
+        m_printing.*option->printing = true;
+        return true;
     }
+    if (i + 1 >= args.size())
+        throw UsageError{QStringLiteral("%1 needs a value").arg(args[i])};
+    const QString &value = args[++i];
+    option->check(value);
+    m_actions.push_back({option, value});
     return true;
 }
 
@@ -129,39 +237,8 @@ QString GenerateOptions::takeMcuCommandLine(const QStringList &args, const QStri
 bool GenerateOptions::apply(ConfigDocument &document) const
 {
     for (const Action &a : m_actions) {
-        if (!applyOne(a, document))
+        if (!a.option->apply(document, a.value))
             return false;
-    }
-    return true;
-}
-
-bool GenerateOptions::applyOne(const Action &a, ConfigDocument &document) const
-{
-    if (a.option == QLatin1String("--style")) {
-        document.setStyle(a.value == QLatin1String("old") ? OutputStyle::Old : OutputStyle::New);
-    } else if (a.option == QLatin1String("--lines")) {
-        document.setLongLines(a.value == QLatin1String("long"));
-    } else if (a.option == QLatin1String("--headers")) {
-        document.setHeaders(onOff(a.option, a.value));
-    } else if (a.option == QLatin1String("--tessel3")) {
-        document.setTessel3(onOff(a.option, a.value));
-    } else if (a.option == QLatin1String("--verify")) {
-        document.setVerifyMcu(onOff(a.option, a.value));
-    } else if (a.option == QLatin1String("--comments")) {
-        document.setComments(onOff(a.option, a.value));
-    } else if (a.option == QLatin1String("--column")) {
-        document.setCommentColumn(parseColumn(a.value));
-    } else {
-        const auto [setting, option] = settingAndOption(a.option, a.value);
-        TreeNode *node = findOption(document.session().tree(), setting, option);
-        if (!node)
-            return false;
-        if (a.option == QLatin1String("--choose")) {
-            document.chooseOption(node);
-        } else {
-            document.session().setSelectedNode(node);
-            document.unselect();
-        }
     }
     return true;
 }
@@ -170,10 +247,10 @@ void GenerateOptions::print(const ConfigDocument &document) const
 {
     for (const QString &line : document.lines())
         printOut(line);
-    if (m_printErrors) {
+    if (m_printing.errors) {
         for (const QString &line : document.lastErrorLines())
             printErr(line);
     }
-    if (m_showLexer)
+    if (m_printing.lexer)
         printErr(QStringLiteral("lexer\t") + document.lexer());
 }

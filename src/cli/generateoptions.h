@@ -8,9 +8,21 @@ class ConfigDocument;
 
 // The output and tree options that generate takes (--style, --lines, --headers, --tessel3,
 // --verify, --comments, --column, --choose, --unselect, --errors, --show-lexer), in command-line
-// order.
+// order. One table in the source file says what each takes and does; parsing, checking, applying
+// and the usage text all read it.
 class GenerateOptions {
 public:
+    // What print() adds to the pane's lines.
+    struct Printing {
+        bool errors = false; // the error pane lines the run added, on stderr
+        bool lexer = false;  // the pane's lexer, on stderr
+    };
+    struct Option;
+
+    // The options with the values they take, as the usage text lists them ("--style new|old",
+    // "--headers/--tessel3/--verify/--comments on|off", ..., "--errors").
+    static QStringList usage();
+
     // Takes args[i] (and its value, advancing i) when it is one of these options; false when it is
     // not. Throws UsageError for a missing or malformed value, so nothing is loaded before the
     // whole command line has been checked.
@@ -29,12 +41,10 @@ public:
 
 private:
     struct Action {
-        QString option;
+        const Option *option;
         QString value;
     };
-    bool applyOne(const Action &a, ConfigDocument &document) const;
 
     std::vector<Action> m_actions;
-    bool m_printErrors = false;
-    bool m_showLexer = false;
+    Printing m_printing;
 };

@@ -7,7 +7,6 @@
 #include "devicecatalogue.h"
 #include "generateoptions.h"
 #include "orvexerror.h"
-#include "textfile.h"
 
 #include <QFile>
 
@@ -36,46 +35,6 @@ QStringList catalogueEntries()
         // Without a catalogue the name is used as the text spells it.
     }
     return catalogue.entries;
-}
-
-int applyMatch(const ConfigTextMatch &match, CliDevice &device, GenerateOptions &options)
-{
-    QList<TreeNode *> chosen;
-    for (const MatchedChoice &choice : match.choices + match.implied)
-        chosen.append(choice.option);
-    device.document.chooseOnly(chosen);
-    if (!options.apply(device.document))
-        return ExitFailure;
-
-    options.print(device.document);
-    for (const UnmatchedItem &item : match.unmatched)
-        printErr(unmatchedLine(item));
-    return match.unmatched.isEmpty() ? ExitOk : ExitFailure;
-}
-
-// A firmware file names no device, so it is read only into the one given.
-int importHex(const QByteArray &bytes, const QString &mcu, CliDevice &device,
-              GenerateOptions &options)
-{
-    if (mcu.isEmpty()) {
-        printErr(QStringLiteral("The text names no device; give one with --device."));
-        return ExitFailure;
-    }
-    IntelHex hex;
-    try {
-        hex = IntelHex::read(bytes);
-    } catch (const OrvexError &e) {
-        printErr(e.message());
-        return ExitFailure;
-    }
-    if (!device.load(mcu))
-        return ExitFailure;
-    const ConfigSession &session = device.document.session();
-    if (!holdsConfigWords(hex, session.words(), mcu)) {
-        printErr(QStringLiteral("no configuration text found"));
-        return ExitFailure;
-    }
-    return applyMatch(matchIntelHex(hex, session.tree(), session.words(), mcu), device, options);
 }
 
 } // namespace
@@ -110,31 +69,22 @@ int runImport(const QStringList &args)
     if (!readBytes(path, bytes))
         return ExitFailure;
     CliDevice device;
-    if (looksLikeIntelHex(bytes))
-        return importHex(bytes, mcu, device, options);
-    const ConfigTextReading reading = readConfigText(TextFile::decode(bytes));
-    if (mcu.isEmpty()) {
-        mcu = deviceNamedIn(reading, catalogueEntries());
-        if (mcu.isEmpty()) {
-            printErr(QStringLiteral("The text names no device; give one with --device."));
-            return ExitFailure;
-        }
-        if (!device.document.deviceExists(mcu)) {
-            printErr(
-                QStringLiteral("The text names device \"%1\", which is not in the device library.")
-                    .arg(reading.devices.first().name));
-            return ExitFailure;
-        }
+    ImportRequest request;
+    request.device = mcu;
+    if (mcu.isEmpty())
+        request.catalogue = catalogueEntries();
+    ConfigImport imported;
+    try {
+        imported = device.document.importFile(bytes, request);
+    } catch (const OrvexError &e) {
+        printErr(e.message());
+        return ExitFailure;
     }
+    if (!options.apply(device.document))
+        return ExitFailure;
 
-    if (!device.load(mcu))
-        return ExitFailure;
-    const ConfigSession &session = device.document.session();
-    const ConfigTextMatch match = matchConfigText(reading, session.tree(), mcu, session.words());
-    // A device the text names is checked first: naming a missing or another device says more.
-    if (!hasConfigText(reading) && match.unmatched.isEmpty()) {
-        printErr(QStringLiteral("no configuration text found"));
-        return ExitFailure;
-    }
-    return applyMatch(match, device, options);
+    options.print(device.document);
+    for (const UnmatchedItem &item : imported.match.unmatched)
+        printErr(unmatchedLine(item));
+    return imported.match.unmatched.isEmpty() ? ExitOk : ExitFailure;
 }

@@ -2,6 +2,7 @@
 // results in line formats other tools read.
 
 #include "clicommands.h"
+#include "generateoptions.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -13,16 +14,39 @@ namespace {
 
 QString dataFolder;
 
+// Where the descriptions of the usage text start, and the column their lines end by.
+constexpr qsizetype UsageColumn = 30;
+constexpr qsizetype UsageWidth = 96;
+
+// generate's line: its options as the option table lists them, broken between options.
+QString generateUsage()
+{
+    QString usage = QStringLiteral("generate MCU [OPTIONS]      print the generated text for MCU (");
+    qsizetype lineLength = 2 + usage.size();
+    const QStringList options = GenerateOptions::usage();
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        const QString entry = options[i] + (i + 1 < options.size() ? u',' : u')');
+        if (i > 0) {
+            if (lineLength + 1 + entry.size() > UsageWidth) {
+                usage += QLatin1Char('\n') + QString(UsageColumn, QLatin1Char(' '));
+                lineLength = UsageColumn;
+            } else {
+                usage += QLatin1Char(' ');
+                ++lineLength;
+            }
+        }
+        usage += entry;
+        lineLength += entry.size();
+    }
+    return usage;
+}
+
 const CliCommand commands[] = {
     {"devices", "devices                     print the MCU box's entries", runDevices},
     {"tree", "tree MCU                    print the visible configuration tree of MCU", runTree},
     {"scramble", "scramble IN OUT             scramble a configuration tree text", runScramble},
     {"unscramble", "unscramble IN OUT           unscramble a configuration tree file", runUnscramble},
-    {"generate", "generate MCU [OPTIONS]      print the generated text for MCU (--style new|old,\n"
-     "                              --lines one|long, --headers/--tessel3/--verify/--comments on|off,\n"
-     "                              --column N, --choose/--unselect SETTING=OPTION, --errors,\n"
-     "                              --show-lexer)",
-     runGenerate},
+    {"generate", nullptr, runGenerate},
     {"import", "import [--device MCU] FILE [OPTIONS]\n"
      "                              choose the settings FILE's configuration text names and print\n"
      "                              the text generated then (generate's OPTIONS); unmatched items\n"
@@ -49,7 +73,8 @@ QString usageText()
                        "  --version                   print the version and exit\n\n"
                        "Commands:\n");
     for (const CliCommand &c : commands)
-        text += QStringLiteral("  ") + QLatin1String(c.usage) + QLatin1Char('\n');
+        text += QStringLiteral("  ") + (c.usage ? QLatin1String(c.usage) : generateUsage()) +
+                QLatin1Char('\n');
     return text;
 }
 

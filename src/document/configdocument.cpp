@@ -1,15 +1,36 @@
 #include "configdocument.h"
 
-#include "configimport.h"
 #include "generator.h"
+#include "orvexerror.h"
 #include "outputsink.h"
 #include "syntaxmanager.h"
+#include "textfile.h"
 
 namespace {
 
 const SyntAnalyzer *mpasmLexer(const SyntaxManager *library)
 {
     return library ? library->AnalyzerForFile(u"a.asm") : nullptr;
+}
+
+[[noreturn]] void throwNoDevice()
+{
+    throw OrvexError(QStringLiteral("The text names no device. Choose the device first."));
+}
+
+[[noreturn]] void throwNoConfigText()
+{
+    throw OrvexError(QStringLiteral("No configuration text found."));
+}
+
+// Whether the text names a device other than `device`, which the match reports as not taken.
+bool namesOtherDevice(const ConfigTextReading &reading, const QString &device)
+{
+    for (const DeviceMention &mention : reading.devices) {
+        if (normalizedDeviceName(mention.name) != normalizedDeviceName(device))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -29,6 +50,96 @@ bool ConfigDocument::loadDevice(const QString &mcuName)
 {
     m_options.mcuName = mcuName;
     return m_session.load(mcuName);
+}
+
+void ConfigDocument::openDevice(const QString &mcuName)
+{
+    clear();
+    if (!loadDevice(mcuName))
+        throw OrvexError(QStringLiteral("No device loaded for \"%1\".").arg(mcuName));
+}
+
+QString ConfigDocument::loadedDevice() const
+{
+    return m_session.isEmpty() ? QString() : m_options.mcuName;
+}
+
+TagList *ConfigDocument::oldStyleNames() const
+{
+    return FirstConditionTags(mpasmLexer(m_library), OldStyleNamesRule);
+}
+
+TagList *ConfigDocument::newStyleNames() const
+{
+    return FirstConditionTags(mpasmLexer(m_library), NewStyleNamesRule);
+}
+
+ConfigImport ConfigDocument::importText(const QString &text, const ImportRequest &request)
+{
+    const ConfigTextReading reading = readConfigText(text);
+    QString device = request.device;
+    if (device.isEmpty()) {
+        device = loadedDevice();
+        const QString named = deviceNamedIn(reading, request.catalogue);
+        if (!named.isEmpty() && normalizedDeviceName(named) != normalizedDeviceName(device)) {
+            // Checked first: a text naming a device the library lacks says more than anything
+            // else about it.
+            if (!deviceExists(named))
+                throw OrvexError(
+                    QStringLiteral(
+                        "The text names device \"%1\", which is not in the device library.")
+                        .arg(reading.devices.first().name));
+            device = named;
+        }
+    }
+    if (!hasConfigText(reading) && !namesOtherDevice(reading, device))
+        throwNoConfigText();
+    if (device.isEmpty())
+        throwNoDevice();
+    if (!loadForImport(device, request))
+        return {};
+    return choose(device, matchConfigText(reading, m_session.tree(), device, m_session.words()),
+                  request);
+}
+
+ConfigImport ConfigDocument::importFile(const QByteArray &bytes, const ImportRequest &request)
+{
+    if (!looksLikeIntelHex(bytes))
+        return importText(TextFile::decode(bytes), request);
+    // Read before anything changes, so that a damaged file leaves the choices as they are. A
+    // firmware file names no device.
+    const IntelHex hex = IntelHex::read(bytes);
+    const QString device = request.device.isEmpty() ? loadedDevice() : request.device;
+    if (device.isEmpty())
+        throwNoDevice();
+    if (!loadForImport(device, request))
+        return {};
+    if (!holdsConfigWords(hex, m_session.words(), device))
+        throwNoConfigText();
+    return choose(device, matchIntelHex(hex, m_session.tree(), m_session.words(), device), request);
+}
+
+bool ConfigDocument::loadForImport(const QString &device, const ImportRequest &request)
+{
+    if (!m_session.isEmpty() && device == loadedDevice())
+        return true;
+    if (request.loadDevice)
+        return request.loadDevice(device);
+    openDevice(device);
+    return true;
+}
+
+ConfigImport ConfigDocument::choose(const QString &device, const ConfigTextMatch &match,
+                                    const ImportRequest &request)
+{
+    QList<TreeNode *> options;
+    for (const MatchedChoice &choice : match.choices + match.implied)
+        options.append(choice.option);
+    if (request.chooseOnly)
+        request.chooseOnly(options);
+    else
+        chooseOnly(options);
+    return {device, match};
 }
 
 bool ConfigDocument::deviceExists(const QString &mcuName) const
@@ -68,6 +179,12 @@ void ConfigDocument::chooseOnly(const QList<TreeNode *> &options)
 
 void ConfigDocument::unselect()
 {
+    m_session.unselectSelected();
+}
+
+void ConfigDocument::unselect(TreeNode *node)
+{
+    m_session.setSelectedNode(node);
     m_session.unselectSelected();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "configimport.h"
 #include "configsession.h"
 #include "outputoptions.h"
 #include "styleavailability.h"
@@ -8,8 +9,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class SyntaxManager;
+class TagList;
 
 // What one regeneration gives the editor and error panes.
 struct GeneratedText {
@@ -19,6 +22,23 @@ struct GeneratedText {
 };
 
 enum class OutputStyle { New, Old };
+
+// What an import took and what it left.
+struct ConfigImport {
+    QString device; // the device the text went into; empty: its load failed and said why
+    ConfigTextMatch match;
+};
+
+// Where an import goes. A front end that shows the device passes how it loads one (as picking it
+// there does; false when nothing was loaded, the load having said why) and how it marks the
+// chosen options; without them the document does both itself.
+struct ImportRequest {
+    QStringList catalogue; // the MCU box's entries, to spell a device the text names
+    QString device;        // the device to import into; empty: the one the text names, else the
+                           // loaded one
+    std::function<bool(const QString &mcuName)> loadDevice;
+    std::function<void(const QList<TreeNode *> &options)> chooseOnly;
+};
 
 // The loaded device with the output options and the error pane: the rules of the option controls
 // (Long Lines turns comments off, the comment column's range, regenerating only on a change) live
@@ -57,15 +77,36 @@ public:
     // the style it supports, regenerates and expands down to the options. False when nothing was
     // loaded; throws OrvexError on an open or level error.
     bool loadDevice(const QString &mcuName);
+    // Loads `mcuName` in place of the loaded device. Throws OrvexError when nothing was loaded.
+    void openDevice(const QString &mcuName);
     bool deviceExists(const QString &mcuName) const;
+    // The loaded device's name as the header lines write it; empty while none is loaded.
+    QString loadedDevice() const;
     // Drops the device; the lexer's name lists are left with one empty entry each.
     void clear();
+
+    // The MPASM lexer's configuration-name lists that follow the loaded device; null without a
+    // lexer library.
+    TagList *oldStyleNames() const;
+    TagList *newStyleNames() const;
+
+    // Imports configuration text and chooses exactly the options it names; the device it goes
+    // into is loaded first when it is not the loaded one. Throws OrvexError, with nothing
+    // changed, when the text names a device the library lacks, holds nothing configuration-like or
+    // no device is given, named or loaded.
+    ConfigImport importText(const QString &text, const ImportRequest &request = {});
+    // A file's bytes: configuration text, or a firmware HEX file whose configuration words go into
+    // the requested or loaded device. Also throws OrvexError for a damaged HEX file (nothing
+    // changed) and for one that sets none of the device's words.
+    ConfigImport importFile(const QByteArray &bytes, const ImportRequest &request = {});
 
     // The tree operations of ConfigSession, which regenerate.
     void chooseOption(TreeNode *option);
     void chooseOnly(const QList<TreeNode *> &options);
     // Removes the chosen mark from the selected node, if it carries one.
     void unselect();
+    // Selects `node` and removes its chosen mark, if it carries one.
+    void unselect(TreeNode *node);
 
     // The option controls. Each regenerates only when it changes something.
     void setStyle(OutputStyle style);
@@ -91,6 +132,9 @@ signals:
 private:
     void setOption(bool OutputOptions::*option, bool on);
     void addConfigNames(const ConfigNameLists &names);
+    bool loadForImport(const QString &device, const ImportRequest &request);
+    ConfigImport choose(const QString &device, const ConfigTextMatch &match,
+                        const ImportRequest &request);
 
     ConfigSession m_session;
     const SyntaxManager *m_library = nullptr;

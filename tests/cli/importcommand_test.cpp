@@ -178,7 +178,7 @@ TEST_F(CliImportFormsTest, FirmwarePragmasAndTextWithoutConfiguration)
          ":020000000C0AE8\n:00000001FF\n",
          device,
          1,
-         "no configuration text found\n",
+         "No configuration text found.\n",
          {}},
         {"HEX from gpasm", firmware, device, 0, "", {wdtOff, mclrOff}},
         {"#pragma config by name",
@@ -193,14 +193,14 @@ TEST_F(CliImportFormsTest, FirmwarePragmasAndTextWithoutConfiguration)
          0,
          "",
          {wdtOff, mclrOff}},
-        {"empty file", "", device, 1, "no configuration text found\n", {}},
+        {"empty file", "", device, 1, "No configuration text found.\n", {}},
         {"C source without configuration",
          "int main(void)\n{\n    return 0;\n}\n",
          device,
          1,
-         "no configuration text found\n",
+         "No configuration text found.\n",
          {}},
-        {"a line of junk", "qwerty 12 ,,\n", device, 1, "no configuration text found\n", {}},
+        {"a line of junk", "qwerty 12 ,,\n", device, 1, "No configuration text found.\n", {}},
     };
     for (const Case &c : cases) {
         const TestSupport::CliResult r = import(c.text, c.args + QStringList{"--lines", "long"});

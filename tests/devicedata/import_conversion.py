@@ -100,7 +100,7 @@ def main():
                 f.write(text)
             run = subprocess.run([args.cli, "--data", args.data, "import", "--device", "18F4550",
                                   path], capture_output=True, text=True)
-            if run.returncode != 1 or "no configuration text found" not in run.stderr:
+            if run.returncode != 1 or "No configuration text found." not in run.stderr:
                 failures.append("%s: exit %d, stderr %r" % (what, run.returncode, run.stderr))
     for f in failures:
         print(f)

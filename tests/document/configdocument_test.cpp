@@ -1,10 +1,11 @@
-// The document's rules for the output options, the error pane, the lexer's name lists and loading
-// from a data folder, without any widget.
+// The document's rules for the output options, the error pane, the lexer's name lists, loading
+// from a data folder and importing configuration text, without any widget.
 #include "configdocument.h"
 #include "orvexerror.h"
 #include "syntaxmanager.h"
 #include "taglist.h"
 #include "testsupport.h"
+#include "treenode.h"
 
 #include <QDir>
 #include <functional>
@@ -219,6 +220,109 @@ TEST_F(DocumentTest, LexerNameListsFollowTheLoadedDevice)
     EXPECT_EQ(words(newRule), QStringList{QString()});
     ASSERT_TRUE(document.loadDevice(QStringLiteral("16X84")));
     EXPECT_EQ(words(newRule), (QStringList{"", "FOSC", "WDTE"}));
+}
+
+QStringList chosen(const ConfigDocument &document)
+{
+    QStringList out;
+    document.session().tree().forEach([&](TreeNode *n) {
+        if (n->isChosen())
+            out.append(n->parent()->text + QLatin1Char('=') + n->text);
+        return true;
+    });
+    return out;
+}
+
+// What the import refuses leaves the loaded device and its choices as they were.
+TEST_F(DocumentTest, ImportRefusesBeforeChangingAnything)
+{
+    const struct Case {
+        const char *what;
+        const char *loaded; // nullptr: none
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {"no device anywhere", nullptr, " CONFIG WDTE = OFF\n",
+         "The text names no device. Choose the device first."},
+        {"device not in the library", "16X84", "\tLIST p=16F999\n CONFIG WDTE = OFF\n",
+         "The text names device \"16F999\", which is not in the device library."},
+        {"nothing configuration-like", "16X84", "#include <p16x84.inc>\nhello\n",
+         "No configuration text found."},
+        {"nothing at all", nullptr, "", "No configuration text found."},
+    };
+    for (const Case &c : cases) {
+        document.clear();
+        if (c.loaded) {
+            ASSERT_TRUE(document.loadDevice(QLatin1String(c.loaded)));
+            document.chooseOption(document.session().tree().first()->child(0)->child(0)->child(0));
+        }
+        const QStringList before = chosen(document);
+        try {
+            document.importText(QLatin1String(c.text));
+            ADD_FAILURE() << c.what << ": must throw";
+        } catch (const OrvexError &e) {
+            EXPECT_EQ(e.message(), QLatin1String(c.message)) << c.what;
+        }
+        EXPECT_EQ(document.loadedDevice(), QLatin1String(c.loaded)) << c.what;
+        EXPECT_EQ(chosen(document), before) << c.what;
+    }
+}
+
+TEST_F(DocumentTest, ImportGoesIntoTheDeviceTheTextNamesOrTheGivenOne)
+{
+    ASSERT_TRUE(document.loadDevice(QStringLiteral("16X84")));
+    document.chooseOption(document.session().tree().first()->child(0)->child(0)->child(0));
+
+    // The named device replaces the loaded one, spelled as the catalogue lists it.
+    ImportRequest request;
+    request.catalogue = QStringList{QStringLiteral("NAMELESS")};
+    ConfigImport imported = document.importText(
+        QStringLiteral("\tlist p=nameless\n CONFIG WDTE = OFF\n CONFIG CP = MAYBE\n"), request);
+    EXPECT_EQ(imported.device, "NAMELESS");
+    EXPECT_EQ(document.loadedDevice(), "NAMELESS");
+    EXPECT_EQ(chosen(document), QStringList{"WDTE=Watchdog off"});
+    ASSERT_EQ(imported.match.unmatched.size(), 1);
+    EXPECT_EQ(imported.match.unmatched[0].line, 3);
+    EXPECT_TRUE(document.lines().join('\n').contains("WDTE = OFF"));
+
+    // A given device stays; a text naming another one says so in what was not taken.
+    request.device = QStringLiteral("NAMELESS");
+    imported = document.importText(QStringLiteral("\tLIST p=16X84\n CONFIG CP = OFF\n"), request);
+    EXPECT_EQ(imported.device, "NAMELESS");
+    EXPECT_EQ(chosen(document), QStringList{"CP=Off"});
+    ASSERT_EQ(imported.match.unmatched.size(), 1);
+    EXPECT_EQ(imported.match.unmatched[0].problem, ConfigTextProblem::OtherDevice);
+}
+
+// A front end that shows the device loads it and marks the options its own way.
+TEST_F(DocumentTest, ImportLoadsAndChoosesThroughTheRequest)
+{
+    ASSERT_TRUE(document.loadDevice(QStringLiteral("16X84")));
+    QStringList loads;
+    qsizetype marked = -1;
+    bool loadWorks = false;
+    ImportRequest request;
+    request.loadDevice = [&](const QString &device) {
+        loads.append(device);
+        document.clear();
+        return loadWorks && document.loadDevice(device);
+    };
+    request.chooseOnly = [&](const QList<TreeNode *> &options) { marked = options.size(); };
+    const QString text = QStringLiteral("\tLIST p=NAMELESS\n CONFIG WDTE = OFF\n");
+
+    // A load that fails has said why: nothing is taken.
+    EXPECT_TRUE(document.importText(text, request).device.isEmpty());
+    EXPECT_EQ(loads, QStringList{"NAMELESS"});
+    EXPECT_EQ(marked, -1);
+
+    loadWorks = true;
+    EXPECT_EQ(document.importText(text, request).device, "NAMELESS");
+    EXPECT_EQ(marked, 1);
+    // The request marks, not the document: the marks are still those of the load.
+    EXPECT_EQ(chosen(document), (QStringList{"CP=Off", "WDTE=Watchdog off"}));
+    // The loaded device is not loaded again.
+    EXPECT_EQ(document.importText(QStringLiteral("CONFIG CP = OFF"), request).device, "NAMELESS");
+    EXPECT_EQ(loads.size(), 2);
 }
 
 } // namespace

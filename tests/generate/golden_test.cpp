@@ -1,6 +1,6 @@
 // Generated text of hand-made devices for every combination of output options that matters,
-// compared line by line with tests/fixtures/generate/golden/<device>.txt. Run update-golden.sh to
-// rewrite the files after a deliberate change, then review the diff.
+// compared line by line with tests/fixtures/generate/golden/<device>.txt. Run
+// scripts/update-golden.sh to rewrite the files after a deliberate change, then review the diff.
 
 #include "generatetestsupport.h"
 #include "testsupport.h"

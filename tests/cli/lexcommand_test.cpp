@@ -1,9 +1,10 @@
 // Each input in tests/fixtures/lexer is analysed by orvex-cli lex and compared with the expected
-// output beside it (regenerate with tests/fixtures/lexer/update.sh).
+// output beside it; ORVEX_UPDATE_GOLDEN=1 rewrites those files instead (scripts/update-golden.sh).
 
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 TEST(LexerGolden, OutputMatchesExpectedFiles)
@@ -16,6 +17,12 @@ TEST(LexerGolden, OutputMatchesExpectedFiles)
         const auto result = TestSupport::runCli({QStringLiteral("lex"), QStringLiteral("--lexer"), lexer,
                                                  dir.filePath(name)});
         ASSERT_EQ(result.exitCode, 0) << name.toStdString() << result.err.toStdString();
+        if (qEnvironmentVariableIsSet("ORVEX_UPDATE_GOLDEN")) {
+            QFile golden(dir.filePath(name + QStringLiteral(".lex")));
+            ASSERT_TRUE(golden.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name.toStdString();
+            golden.write(result.out.toUtf8());
+            continue;
+        }
         const QString expected = QString::fromUtf8(TestSupport::readFixture(QStringLiteral("lexer/") + name + ".lex"));
         EXPECT_EQ(result.out.toStdString(), expected.toStdString()) << name.toStdString();
     }
