@@ -84,7 +84,11 @@ public:
         // A peer that never completes its message is not left hanging on to us.
         QTimer::singleShot(answerTimeoutMs, this, &Peer::drop);
     }
-    ~Peer() override { ::close(m_fd); }
+    ~Peer() override
+    {
+        m_notifier.setEnabled(false); // no longer watched when the descriptor is closed
+        ::close(m_fd);
+    }
 
 private:
     void drop()
@@ -152,6 +156,7 @@ TecSingleInstance::~TecSingleInstance()
 {
     if (m_listenFd < 0)
         return;
+    delete m_listenNotifier; // no longer watched when the descriptor is closed
     ::close(m_listenFd);
     ::unlink(m_socketPath.constData());
 }

@@ -22,7 +22,7 @@ deb=${debs[0]}
 [ "$(dpkg-deb -f "$deb" Package)" = orvex ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libqt6core6 libqt6widgets6; do
+for lib in libc6 libqt6core6 libqt6widgets6 libcurl4; do
   grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = gputils ] || fail "gputils is not recommended"
