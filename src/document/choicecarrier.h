@@ -29,10 +29,10 @@ struct CarriedChoice {
 
 // What carrying the choices of one device to another did.
 struct CarryReport {
-    QString device;                // the device the choices went to
-    QList<CarriedChoice> carried;  // chosen on the new device, in the old device's order
-    QList<LostChoice> lost;        // the new device lacks the setting or the option
-    QStringList unset;             // the new device's settings no choice reached, in tree order
+    QString device;               // the device the choices went to
+    QList<CarriedChoice> carried; // chosen on the new device, in the old device's order
+    QList<LostChoice> lost;       // the new device lacks the setting or the option
+    QStringList unset;            // the new device's settings no choice reached, in tree order
 };
 
 // The options chosen in `tree`, in tree order.

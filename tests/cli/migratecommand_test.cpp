@@ -34,9 +34,29 @@ TEST(CliMigrate, TextFileChoicesCarryToTheNewDevice)
     ASSERT_EQ(expected.exitCode, 0) << expected.err.toStdString();
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, expected.out);
-    EXPECT_TRUE(r.err.contains(QLatin1String("carried\tFOSC=HS\tFOSC=HS\n"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("carried\tFOSC=HS\tFOSC=HS\n")))
+        << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QLatin1String("unset\tMCLRE\n"))) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(QLatin1String("missing\t"))) << r.err.toStdString();
+}
+
+// What the old device's own text could not name is reported apart from what did not carry.
+TEST(CliMigrate, UnreadItemsOfTheFileAndLostChoicesAreReportedApart)
+{
+    TestSupport::DataDir dir;
+    dir.writeFile(QStringLiteral("old.c"), "// a comment\n#pragma config FOSC = EXTRC\n"
+                                           "#pragma config WDTE = MAYBE\n");
+    const TestSupport::CliResult r =
+        migrate({"--to", "16F887", "--from", "16F877A", dir.path() + QStringLiteral("/old.c")});
+    EXPECT_EQ(r.exitCode, 1);
+    const QStringList err = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(err.size(), 3) << r.err.toStdString();
+    EXPECT_TRUE(err[0].startsWith(QLatin1String("unread\t3\tWDTE = MAYBE\t")))
+        << r.err.toStdString();
+    EXPECT_TRUE(err[1].startsWith(QLatin1String("missing\tFOSC=EXTRC\t"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QLatin1String("carried\t")));
+    EXPECT_TRUE(err.contains(QLatin1String("unset\tFOSC")));
+    EXPECT_TRUE(r.out.contains(QLatin1String("16F887")));
 }
 
 struct FromCase {
@@ -71,12 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  {},
                  {"carried\tWRT=HALF\tWRT=HALF", "unset\tFCMEN"}},
-        FromCase{{"--to", "12F675", "--from", "16F877A", "--choose",
-                  "DEBUG=ON - In-Circuit Debugger enabled, RB6 and RB7 are dedicated to the debugger",
-                  "--choose", "FOSC=XT - XT oscillator", "--style", "old"},
-                 1,
-                 {},
-                 {"carried\tFOSC=XT\tFOSC=XT", "unset\tMCLRE"}},
+        FromCase{
+            {"--to", "12F675", "--from", "16F877A", "--choose",
+             "DEBUG=ON - In-Circuit Debugger enabled, RB6 and RB7 are dedicated to the debugger",
+             "--choose", "FOSC=XT - XT oscillator", "--style", "old"},
+            1,
+            {},
+            {"carried\tFOSC=XT\tFOSC=XT", "unset\tMCLRE"}},
         FromCase{{"--from", "18F4550", "--to", "18F45K50", "--choose",
                   "XINST=OFF - Instruction set extension and Indexed Addressing mode disabled "
                   "(Legacy mode)"},

@@ -133,7 +133,8 @@ TEST(ChoiceCarrier, NothingChosenLeavesEverySettingUnset)
     ConfigDocument source(QStringLiteral(ORVEX_DATA_DIR));
     ConfigDocument target(QStringLiteral(ORVEX_DATA_DIR));
     source.openDevice(QStringLiteral("16F877A"));
-    const CarryReport report = carryChoices(source.session().tree(), target, QStringLiteral("12F675"));
+    const CarryReport report =
+        carryChoices(source.session().tree(), target, QStringLiteral("12F675"));
     EXPECT_TRUE(report.carried.isEmpty());
     EXPECT_TRUE(report.lost.isEmpty());
     EXPECT_EQ(report.unset, (QStringList{"FOSC", "WDTE", "PWRTE", "MCLRE", "BOREN", "CP", "CPD"}));
