@@ -40,6 +40,25 @@ TEST(CliMigrate, TextFileChoicesCarryToTheNewDevice)
     EXPECT_FALSE(r.err.contains(QLatin1String("missing\t"))) << r.err.toStdString();
 }
 
+// "-" and no file at all both read the text from standard input.
+TEST(CliMigrate, ReadsStandardInputWithoutAFile)
+{
+    for (const QStringList &file : {QStringList{}, QStringList{"-"}}) {
+        QProcess p;
+        p.start(QStringLiteral(ORVEX_CLI_PATH),
+                QStringList{"--data", Data, "migrate", "--to", "16F887"} + file);
+        ASSERT_TRUE(p.waitForStarted());
+        p.write("\tLIST p=16F877A\n\tCONFIG FOSC = HS\n");
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+        EXPECT_TRUE(err.startsWith(QLatin1String("carried\tFOSC=HS\tFOSC=HS\n")))
+            << err.toStdString();
+        EXPECT_TRUE(p.readAllStandardOutput().contains("  CONFIG  FOSC = HS "));
+    }
+}
+
 // What the old device's own text could not name is reported apart from what did not carry.
 TEST(CliMigrate, UnreadItemsOfTheFileAndLostChoicesAreReportedApart)
 {
