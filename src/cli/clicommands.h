@@ -34,6 +34,7 @@ int runScramble(const QStringList &args);
 int runUnscramble(const QStringList &args);
 int runGenerate(const QStringList &args);
 int runImport(const QStringList &args);
+int runMigrate(const QStringList &args);
 int runWords(const QStringList &args);
 int runLex(const QStringList &args);
 int runVersion(const QStringList &args);

@@ -4,40 +4,8 @@
 #include "clicommands.h"
 #include "clidevice.h"
 #include "configimport.h"
-#include "devicecatalogue.h"
 #include "generateoptions.h"
 #include "orvexerror.h"
-
-#include <QFile>
-
-namespace {
-
-// The file's bytes ("-" is standard input).
-bool readBytes(const QString &path, QByteArray &bytes)
-{
-    QFile file(path);
-    const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                   : file.open(QIODevice::ReadOnly);
-    if (!opened) {
-        printErr(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-        return false;
-    }
-    bytes = file.readAll();
-    return true;
-}
-
-QStringList catalogueEntries()
-{
-    DeviceCatalogue catalogue;
-    try {
-        LoadDeviceCatalogue(catalogue, DeviceCataloguePath, cliDataFolder());
-    } catch (const OrvexError &) {
-        // Without a catalogue the name is used as the text spells it.
-    }
-    return catalogue.entries;
-}
-
-} // namespace
 
 int runImport(const QStringList &args)
 {
@@ -66,13 +34,13 @@ int runImport(const QStringList &args)
         throw UsageError{QStringLiteral("import needs a file")};
 
     QByteArray bytes;
-    if (!readBytes(path, bytes))
+    if (!readCliFile(path, bytes))
         return ExitFailure;
     CliDevice device;
     ImportRequest request;
     request.device = mcu;
     if (mcu.isEmpty())
-        request.catalogue = catalogueEntries();
+        request.catalogue = cliCatalogueEntries();
     ConfigImport imported;
     try {
         imported = device.document.importFile(bytes, request);

@@ -52,6 +52,13 @@ const CliCommand commands[] = {
      "                              the text generated then (generate's OPTIONS); unmatched items\n"
      "                              go to stderr as LINE, TEXT, REASON",
      runImport},
+    {"migrate", "migrate --to MCU [--from MCU] [FILE] [OPTIONS]\n"
+     "                              carry the choices of FILE's configuration text (stdin when\n"
+     "                              FILE is - or absent), or of --from MCU with --choose options,\n"
+     "                              to MCU by setting and option name and print MCU's text\n"
+     "                              (generate's OPTIONS); stderr lists carried OLD NEW, missing\n"
+     "                              OLD REASON and unset SETTING",
+     runMigrate},
     {"words", "words MCU [OPTIONS]         print each configuration word as NAME, ADDRESS, VALUE, MASK\n"
      "                              after generate's --choose/--unselect OPTIONS",
      runWords},
