@@ -386,14 +386,8 @@ void TWebUpdate::postUpdateInfo()
     QString action = PostUpdateInfo.Action;
     if (!action.startsWith(QLatin1Char('/')))
         action.prepend(QLatin1Char('/'));
-    FetchOptions options;
-    options.userAgent = Agent;
-    options.proxy = Proxy;
-    options.verifyCertificates = CertCheck == ccEnable;
-    options.connectTimeoutMs = TimeOut;
-    options.receiveTimeoutMs = ReceiveTimeOut;
+    FetchOptions options = httpOptions(*this);
     options.postBody = PostUpdateInfo.Data;
-    options.waiting = whileWaiting(*this);
     MemorySink reply;
     const FetchResult result = fetchUrl(
         QStringLiteral("http://") + PostUpdateInfo.Server +

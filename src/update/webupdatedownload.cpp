@@ -72,12 +72,7 @@ bool TWebUpdate::URLGetFile(const QString &url, bool uncompress, const QString &
 bool TWebUpdate::downloadFile(const QString &url, const QString &target)
 {
     QString fetchAddress = url;
-    FetchOptions options;
-    options.userAgent = Agent;
-    options.proxy = Proxy;
-    options.verifyCertificates = CertCheck == ccEnable;
-    options.connectTimeoutMs = TimeOut;
-    options.receiveTimeoutMs = ReceiveTimeOut;
+    FetchOptions options = httpOptions(*this);
 
     const bool ftp = UpdateType == ftpUpdate;
     if (ftp) {
@@ -120,7 +115,6 @@ bool TWebUpdate::downloadFile(const QString &url, const QString &target)
         return false;
 
     const QString fileName = QFileInfo(fs(target)).fileName();
-    options.waiting = whileWaiting(*this);
     for (;;) {
         if (!ftp) {
             options.user = UserID;

@@ -65,4 +65,16 @@ std::function<bool()> whileWaiting(TWebUpdate &update)
     };
 }
 
+FetchOptions httpOptions(TWebUpdate &update)
+{
+    FetchOptions options;
+    options.userAgent = update.Agent;
+    options.proxy = update.Proxy;
+    options.verifyCertificates = update.CertCheck == TWebUpdate::ccEnable;
+    options.connectTimeoutMs = update.TimeOut;
+    options.receiveTimeoutMs = update.ReceiveTimeOut;
+    options.waiting = whileWaiting(update);
+    return options;
+}
+
 } // namespace WebUpdateSupport

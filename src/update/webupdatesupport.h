@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fetch.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -32,5 +34,9 @@ std::optional<std::pair<quint64, quint64>> fileIdentity(const QString &path);
 // While a transfer waits for its server the windows keep working, so a cancel also stops a
 // server that accepts and never answers.
 std::function<bool()> whileWaiting(TWebUpdate &update);
+
+// The options every HTTP transfer of the component starts from: its agent, proxy, certificate
+// check and time limits, waiting as whileWaiting() does.
+FetchOptions httpOptions(TWebUpdate &update);
 
 } // namespace WebUpdateSupport
