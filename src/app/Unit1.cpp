@@ -5,6 +5,7 @@
 #include "About.h"
 #include "billboard.h"
 #include "configimportcommand.h"
+#include "editmenurouter.h"
 #include "errorbox.h"
 #include "mcucombobox.h"
 #include "orvexerror.h"
@@ -214,21 +215,8 @@ void TForm1::connectHandlers()
     connect(ImportClipboard1, &QAction::triggered, this, &TForm1::ImportClipboard1Click);
     connect(CheckforUpdates1, &QAction::triggered, this, &TForm1::CheckforUpdates1Click);
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
-    connect(Edit1, &QMenu::aboutToShow, this, &TForm1::updateEditActions);
-    const auto editCommand = [this](QAction *action, int command) {
-        connect(action, &QAction::triggered, this, [this, command] {
-            if (SyntaxMemo *editor = focusedEditor())
-                editor->run(static_cast<SyntaxMemo::Command>(command));
-        });
-    };
-    editCommand(Undo1, SyntaxMemo::Undo);
-    editCommand(Cut1, SyntaxMemo::Cut);
-    editCommand(Copy1, SyntaxMemo::Copy);
-    editCommand(Paste1, SyntaxMemo::Paste);
-    connect(qApp, &QApplication::focusChanged, this, &TForm1::editorFocusChanged);
-    connect(SyntaxMemo1, &SyntaxMemo::commandStateChanged, this, &TForm1::updateEditActions);
-    connect(ErrorsMemo, &SyntaxMemo::commandStateChanged, this, &TForm1::updateEditActions);
-    updateEditActions();
+    m_editMenu = std::make_unique<EditMenuRouter>(
+        Edit1, EditMenuRouter::Actions{Undo1, Cut1, Copy1, Paste1}, SyntaxMemo1, ErrorsMemo);
 }
 
 // --- start-up and shutdown -------------------------------------------------------------------
@@ -526,29 +514,6 @@ void TForm1::TreeView1MouseDown(const QPoint &position)
 {
     if (QTreeWidgetItem *item = TreeView1->itemAt(position))
         TreeView1->setCurrentItem(item);
-}
-
-// --- edit menu -------------------------------------------------------------------------------
-
-void TForm1::editorFocusChanged(QWidget *previous, QWidget *now)
-{
-    Q_UNUSED(previous);
-    if (now == SyntaxMemo1 || now == ErrorsMemo)
-        m_focusedEditor = static_cast<SyntaxMemo *>(now);
-    // A menu opened by keyboard takes the focus for itself; its commands still mean the editor
-    // the user was in, and the focus goes back there when the menu closes.
-    else if (now && !qobject_cast<QMenuBar *>(now) && !qobject_cast<QMenu *>(now))
-        m_focusedEditor = nullptr;
-    updateEditActions();
-}
-
-void TForm1::updateEditActions()
-{
-    SyntaxMemo *editor = focusedEditor();
-    const std::pair<QAction *, SyntaxMemo::Command> items[] = {
-        {Undo1, SyntaxMemo::Undo}, {Cut1, SyntaxMemo::Cut}, {Copy1, SyntaxMemo::Copy}, {Paste1, SyntaxMemo::Paste}};
-    for (const auto &[action, command] : items)
-        action->setEnabled(editor && editor->canRun(command));
 }
 
 // --- token hints and smart tags ----------------------------------------------------------------

@@ -10,11 +10,11 @@
 #include "ui_Unit1.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
+class EditMenuRouter;
 class TAboutBox;
 class TPropsManager;
 class TecSingleInstance;
@@ -134,10 +134,6 @@ private:
     void createUpdateComponents();
     void connectHandlers();
 
-    SyntaxMemo *focusedEditor() const { return m_focusedEditor; }
-    void editorFocusChanged(QWidget *previous, QWidget *now);
-    void updateEditActions();
-
     std::unique_ptr<SyntAnalyzer> m_startUpLexer;
     std::unique_ptr<WindowPrompts> m_updatePrompts;
     void showGenerated(const GeneratedText &text);
@@ -150,7 +146,8 @@ private:
     DeviceCatalogue m_catalogue;
     ImageList ImageList1;
     QLabel *m_wordsLabel = nullptr;
-    QPointer<SyntaxMemo> m_focusedEditor;
+    // Destroyed with the window's members, before the widgets it watches start to go.
+    std::unique_ptr<EditMenuRouter> m_editMenu;
     bool m_shown = false;
     bool m_listClosing = false;
 };
