@@ -1,11 +1,11 @@
 #include "Unit1.h"
 
-#include "configwordlink.h"
-
 #include "About.h"
 #include "billboard.h"
 #include "configimportcommand.h"
+#include "editmenurouter.h"
 #include "errorbox.h"
+#include "mcuboxinput.h"
 #include "mcucombobox.h"
 #include "orvexerror.h"
 #include "propsmanager.h"
@@ -20,13 +20,12 @@
 #include "webupdate.h"
 #include "webupdatewizard.h"
 #include "windowprompts.h"
+#include "wordssummary.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QTimer>
 #include <utility>
 
 namespace {
@@ -80,9 +79,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRat
     // The device library is read from the working directory as it is at each load.
     m_document.setLexerLibrary(SyntaxManager1);
     connect(&m_document, &ConfigDocument::generated, this, &TForm1::showGenerated);
-    m_wordsLabel = named(new QLabel, "WordsLabel");
-    m_wordsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    statusBar()->addWidget(m_wordsLabel, 1);
+    auto *wordsLabel = named(new QLabel, "WordsLabel");
+    wordsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addWidget(wordsLabel, 1);
+    m_words = std::make_unique<WordsSummary>(wordsLabel, TreeView1);
     connect(&m_document, &ConfigDocument::styleAvailabilityChanged, this,
             [this](const StyleAvailability &style) {
                 (style.newChecked ? NewStyleRadio : OldStyleRadio)->setChecked(true);
@@ -160,16 +160,10 @@ void TForm1::connectHandlers()
 {
     connect(CPU_ComboBox, &McuComboBox::dropDown, this, &TForm1::CPU_ComboBoxDropDown);
     connect(CPU_ComboBox, &McuComboBox::closeUp, this, &TForm1::CPU_ComboBoxCloseUp);
-    // Only a pick from the open list counts as a change: the box also reports "activated" when
-    // the focus leaves with a listed name typed in, and text set from code must not load either.
-    connect(CPU_ComboBox, &QComboBox::textActivated, this, [this] {
-        if (m_listClosing) {
-            m_listClosing = false;
-            CPU_ComboBoxChange();
-        }
-    });
-    CPU_ComboBox->installEventFilter(this);
-    CPU_ComboBox->lineEdit()->installEventFilter(this);
+    m_mcuBoxInput = std::make_unique<McuBoxInput>(CPU_ComboBox);
+    connect(m_mcuBoxInput.get(), &McuBoxInput::entered, this, &TForm1::CPU_ComboBoxEnter);
+    connect(m_mcuBoxInput.get(), &McuBoxInput::keyPressed, this, &TForm1::CPU_ComboBoxKeyDown);
+    connect(m_mcuBoxInput.get(), &McuBoxInput::picked, this, &TForm1::CPU_ComboBoxChange);
     TreeView1->viewport()->installEventFilter(this);
     connect(CPU_ComboBox->lineEdit(), &QLineEdit::textEdited, this, [this] { SelectingMCU = true; });
     // The header lines name what the box shows when they are generated.
@@ -214,21 +208,8 @@ void TForm1::connectHandlers()
     connect(ImportClipboard1, &QAction::triggered, this, &TForm1::ImportClipboard1Click);
     connect(CheckforUpdates1, &QAction::triggered, this, &TForm1::CheckforUpdates1Click);
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
-    connect(Edit1, &QMenu::aboutToShow, this, &TForm1::updateEditActions);
-    const auto editCommand = [this](QAction *action, int command) {
-        connect(action, &QAction::triggered, this, [this, command] {
-            if (SyntaxMemo *editor = focusedEditor())
-                editor->run(static_cast<SyntaxMemo::Command>(command));
-        });
-    };
-    editCommand(Undo1, SyntaxMemo::Undo);
-    editCommand(Cut1, SyntaxMemo::Cut);
-    editCommand(Copy1, SyntaxMemo::Copy);
-    editCommand(Paste1, SyntaxMemo::Paste);
-    connect(qApp, &QApplication::focusChanged, this, &TForm1::editorFocusChanged);
-    connect(SyntaxMemo1, &SyntaxMemo::commandStateChanged, this, &TForm1::updateEditActions);
-    connect(ErrorsMemo, &SyntaxMemo::commandStateChanged, this, &TForm1::updateEditActions);
-    updateEditActions();
+    m_editMenu = std::make_unique<EditMenuRouter>(
+        Edit1, EditMenuRouter::Actions{Undo1, Cut1, Copy1, Paste1}, SyntaxMemo1, ErrorsMemo);
 }
 
 // --- start-up and shutdown -------------------------------------------------------------------
@@ -344,9 +325,7 @@ void TForm1::closeEvent(QCloseEvent *event)
 void TForm1::CPU_ComboBoxCloseUp()
 {
     SelectingMCU = false;
-    // A pick is reported right after the list closes, within the same event.
-    m_listClosing = true;
-    QTimer::singleShot(0, this, [this] { m_listClosing = false; });
+    m_mcuBoxInput->listClosed();
 }
 
 void TForm1::CPU_ComboBoxKeyDown(int key)
@@ -368,28 +347,8 @@ void TForm1::CPU_ComboBoxChange()
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == CPU_ComboBox || watched == CPU_ComboBox->lineEdit()) {
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            CPU_ComboBoxEnter();
-            break;
-        case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            CPU_ComboBoxKeyDown(key);
-            // Enter is fully handled here: the box must not report it as a pick as well.
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                return true;
-            break;
-        }
-        case QEvent::Wheel:
-            // Scrolling over the closed box would step through devices, loading each one.
-            return true;
-        default:
-            break;
-        }
-    } else if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonPress) {
+    if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonPress)
         TreeView1MouseDown(static_cast<QMouseEvent *>(event)->position().toPoint());
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -403,7 +362,7 @@ void TForm1::ADD_ButtonClick()
         ConfigBits = m_document.oldStyleNames();
         NewConfigBits = m_document.newStyleNames();
         TreeView1->rebuild();
-        showWords();
+        m_words->show(session());
         TreeView1->setFocus();
     });
 }
@@ -413,7 +372,7 @@ void TForm1::New1Click()
     m_document.clear();
     TreeView1->clearNodes();
     SyntaxMemo1->clearAll();
-    m_wordsLabel->clear();
+    m_words->clear();
 }
 
 void TForm1::ImportConfiguration1Click()
@@ -439,26 +398,7 @@ void TForm1::showGenerated(const GeneratedText &text)
         for (const QString &line : text.newErrorLines)
             ErrorsMemo->appendLine(line);
     }
-    showWords();
-}
-
-void TForm1::showWords()
-{
-    const ConfigWords &words = session().words();
-    const QList<quint32> values = words.encode(treeChoices(words, session().tree()));
-    auto hex = [](quint32 v) { return QLatin1String("0x") + QString::number(v, 16).toUpper(); };
-    QStringList line;
-    for (qsizetype w = 0; w < values.size(); ++w) {
-        const ConfigWord &word = words.words()[w];
-        line.append(word.name + QLatin1Char(' ') + hex(values[w]));
-        const QHash<const TreeNode *, QTreeWidgetItem *> &items = TreeView1->items();
-        for (auto it = items.cbegin(); it != items.cend(); ++it) {
-            if (it.key()->level() == 1 && words.wordIndex(it.key()->text) == w)
-                it.value()->setToolTip(
-                    0, QStringLiteral("%1 at %2").arg(hex(values[w]), hex(word.address)));
-        }
-    }
-    m_wordsLabel->setText(line.join(QLatin1String("  ")));
+    m_words->show(session());
 }
 
 // --- output option controls ------------------------------------------------------------------
@@ -526,29 +466,6 @@ void TForm1::TreeView1MouseDown(const QPoint &position)
 {
     if (QTreeWidgetItem *item = TreeView1->itemAt(position))
         TreeView1->setCurrentItem(item);
-}
-
-// --- edit menu -------------------------------------------------------------------------------
-
-void TForm1::editorFocusChanged(QWidget *previous, QWidget *now)
-{
-    Q_UNUSED(previous);
-    if (now == SyntaxMemo1 || now == ErrorsMemo)
-        m_focusedEditor = static_cast<SyntaxMemo *>(now);
-    // A menu opened by keyboard takes the focus for itself; its commands still mean the editor
-    // the user was in, and the focus goes back there when the menu closes.
-    else if (now && !qobject_cast<QMenuBar *>(now) && !qobject_cast<QMenu *>(now))
-        m_focusedEditor = nullptr;
-    updateEditActions();
-}
-
-void TForm1::updateEditActions()
-{
-    SyntaxMemo *editor = focusedEditor();
-    const std::pair<QAction *, SyntaxMemo::Command> items[] = {
-        {Undo1, SyntaxMemo::Undo}, {Cut1, SyntaxMemo::Cut}, {Copy1, SyntaxMemo::Copy}, {Paste1, SyntaxMemo::Paste}};
-    for (const auto &[action, command] : items)
-        action->setEnabled(editor && editor->canRun(command));
 }
 
 // --- token hints and smart tags ----------------------------------------------------------------

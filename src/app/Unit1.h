@@ -10,11 +10,13 @@
 #include "ui_Unit1.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
+class EditMenuRouter;
+class McuBoxInput;
+class WordsSummary;
 class TAboutBox;
 class TPropsManager;
 class TecSingleInstance;
@@ -134,23 +136,17 @@ private:
     void createUpdateComponents();
     void connectHandlers();
 
-    SyntaxMemo *focusedEditor() const { return m_focusedEditor; }
-    void editorFocusChanged(QWidget *previous, QWidget *now);
-    void updateEditActions();
-
     std::unique_ptr<SyntAnalyzer> m_startUpLexer;
     std::unique_ptr<WindowPrompts> m_updatePrompts;
     void showGenerated(const GeneratedText &text);
-    // The configuration words the current choices give, in the status bar and as the tooltips
-    // of the register nodes.
-    void showWords();
     void syncCommentControls();
 
     ConfigDocument m_document;
     DeviceCatalogue m_catalogue;
     ImageList ImageList1;
-    QLabel *m_wordsLabel = nullptr;
-    QPointer<SyntaxMemo> m_focusedEditor;
+    // Destroyed with the window's members, before the widgets they watch start to go.
+    std::unique_ptr<EditMenuRouter> m_editMenu;
+    std::unique_ptr<McuBoxInput> m_mcuBoxInput;
+    std::unique_ptr<WordsSummary> m_words;
     bool m_shown = false;
-    bool m_listClosing = false;
 };
