@@ -144,7 +144,9 @@ void TSmartTagManager::textChanged(int, int, int)
 
 bool TSmartTagManager::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_editor)
+    // While the editor is destroyed it still sends events here but is no longer a SyntaxMemo, so
+    // nothing below converts m_editor before the event is known to be one a live editor sends.
+    if (m_editor.isNull())
         return false;
     if (watched == m_viewport) {
         if (event->type() == QEvent::MouseMove && !m_tags.empty()) {
@@ -156,7 +158,7 @@ bool TSmartTagManager::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::Resize) {
             updatePositions();
         }
-    } else if (watched == m_editor && event->type() == QEvent::KeyPress) {
+    } else if (event->type() == QEvent::KeyPress && watched == m_editor) {
         if (ClearOnEscape && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
             Clear();
     }
