@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every built fuzz target for a while and prints one line per target; builds nothing.
 #
-#   fuzz/run.sh [-b BUILD_DIR] [-o RESULTS_DIR] [-j JOBS] [SECONDS] [TARGET...]
+#   fuzz/run.sh [-b BUILD_DIR] [-o RESULTS_DIR] [-j JOBS] [-c CPU_SECONDS] [SECONDS] [TARGET...]
 #
 # BUILD_DIR (default $ORVEX_FUZZ_BUILD or build-fuzz) holds the targets in fuzz/, built with
 # `cmake --build BUILD_DIR --target fuzzers`. Each target reads its seeds from fuzz/corpus/<name>
@@ -10,6 +10,12 @@
 # RESULTS_DIR/<name>/artifacts; its log is RESULTS_DIR/<name>/fuzz.log. JOBS targets run at once
 # (default 1); SECONDS is each one's time (default 60). Extra libFuzzer flags come from
 # $ORVEX_FUZZ_ARGS, e.g. "-seed=1 -runs=20000". An input over 1 s counts as a finding.
+#
+# On a shared machine wall time says little about how long a target really ran. With -c each
+# target instead runs until it has used CPU_SECONDS of processor time (SECONDS then only bounds
+# the wall time), and an input counts as a finding only after 60 s of wall time, since a starved
+# process can take that long for an input that needs milliseconds; give -timeout= in
+# $ORVEX_FUZZ_ARGS to choose another limit.
 # Exits 1 when any target found something, 2 on bad usage.
 set -uo pipefail
 
@@ -17,15 +23,17 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="${ORVEX_FUZZ_BUILD:-build-fuzz}"
 results=""
 jobs=1
+cpu_budget=0
 usage() {
     sed -n '4p' "$0" | sed 's/^# *//' >&2
     exit 2
 }
-while getopts "b:o:j:h" opt; do
+while getopts "b:o:j:c:h" opt; do
     case "$opt" in
     b) build="$OPTARG" ;;
     o) results="$OPTARG" ;;
     j) jobs="$OPTARG" ;;
+    c) cpu_budget="$OPTARG" ;;
     *) usage ;;
     esac
 done
@@ -36,6 +44,7 @@ if [[ $# -gt 0 && "$1" =~ ^[0-9]+$ ]]; then
     shift
 fi
 [[ "$jobs" =~ ^[1-9][0-9]*$ ]] || usage
+[[ "$cpu_budget" =~ ^[0-9]+$ ]] || usage
 results="${results:-$build/fuzz-results}"
 
 targets=()
@@ -56,6 +65,17 @@ for exe in "${targets[@]}"; do
     [[ -x "$exe" ]] || { echo "not built: $exe" >&2; exit 2; }
 done
 
+# Prints the processor seconds process PID has used; fails once it has ended.
+ticks="$(getconf CLK_TCK)"
+cpu_seconds() {
+    local stat fields
+    stat="$(cat "/proc/$1/stat" 2>/dev/null)" || return 1
+    # Fields after the command name, which may hold spaces: state is 1st, utime 12th, stime 13th.
+    read -ra fields <<<"${stat##*) }"
+    [[ "${fields[0]}" != Z ]] || return 1
+    echo $(( (fields[11] + fields[12]) / ticks ))
+}
+
 # Runs one target; its summary line goes to RESULTS_DIR/<name>/summary.
 fuzz_one() {
     local exe="$1" name base work seeds dict stamp log runs cov ft corpus findings status
@@ -68,7 +88,9 @@ fuzz_one() {
     stamp="$work/.started"
     touch "$stamp"
     log="$work/fuzz.log"
-    local args=(-max_total_time="$seconds" -timeout=1 -print_final_stats=1
+    local timeout=1
+    (( cpu_budget > 0 )) && timeout=60
+    local args=(-max_total_time="$seconds" -timeout="$timeout" -print_final_stats=1
                 -artifact_prefix="$work/artifacts/")
     [[ -f "$dict" ]] && args+=(-dict="$dict")
     # shellcheck disable=SC2206 # word splitting of the extra flags is wanted
@@ -76,12 +98,22 @@ fuzz_one() {
     local dirs=("$work/corpus")
     [[ -d "$seeds" ]] && dirs+=("$seeds")
     local started=$SECONDS
-    # CPU seconds tell how much of the wall time the target really ran on a shared machine.
-    local TIMEFORMAT='%0U %0S' cpu
-    { time "$exe" "${args[@]}" "${dirs[@]}" >"$log" 2>&1; } 2>"$work/cpu"
+    # Processor seconds tell how much of the wall time the target really ran on a shared machine.
+    # They are sampled from /proc while it runs, so the figure can fall short by one interval.
+    "$exe" "${args[@]}" "${dirs[@]}" >"$log" 2>&1 &
+    local pid=$! cpu=0 now stopping=0
+    while now="$(cpu_seconds "$pid")"; do
+        (( now > cpu )) && cpu=$now
+        if (( cpu_budget > 0 && cpu >= cpu_budget && !stopping )); then
+            # SIGUSR1 makes libFuzzer finish the current input and print its final statistics.
+            kill -USR1 "$pid" 2>/dev/null
+            stopping=1
+        fi
+        sleep 2
+    done
+    wait "$pid"
     status=$?
     local wall=$((SECONDS - started))
-    cpu="$(awk '{ print $1 + $2 }' "$work/cpu")"
 
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
     [[ -n "$runs" ]] || runs="$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')"
