@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "billboard.h"
+#include "carrychoicescommand.h"
 #include "configimportcommand.h"
 #include "editmenurouter.h"
 #include "errorbox.h"
@@ -206,6 +207,7 @@ void TForm1::connectHandlers()
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(ImportConfiguration1, &QAction::triggered, this, &TForm1::ImportConfiguration1Click);
     connect(ImportClipboard1, &QAction::triggered, this, &TForm1::ImportClipboard1Click);
+    connect(CarryChoices1, &QAction::triggered, this, &TForm1::CarryChoices1Click);
     connect(CheckforUpdates1, &QAction::triggered, this, &TForm1::CheckforUpdates1Click);
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
     m_editMenu = std::make_unique<EditMenuRouter>(
@@ -383,6 +385,11 @@ void TForm1::ImportConfiguration1Click()
 void TForm1::ImportClipboard1Click()
 {
     runReportingErrors([this] { ConfigImportCommand(*this).importFromClipboard(); });
+}
+
+void TForm1::CarryChoices1Click()
+{
+    runReportingErrors([this] { CarryChoicesCommand(*this).run(); });
 }
 
 void TForm1::showGenerated(const GeneratedText &text)

@@ -60,6 +60,7 @@ public:
     void New1Click();
     void ImportConfiguration1Click();
     void ImportClipboard1Click();
+    void CarryChoices1Click();
     void Exit1Click() { close(); }
     void GenerateButtonClick() { m_document.regenerate(); }
 

@@ -19,8 +19,11 @@ public:
     void importFromFile();
     void importFromClipboard();
 
-private:
+    // How the window takes a device and choices in: the MCU box names the device, picking it
+    // there loads it, and the tree shows the chosen marks. Carrying choices goes the same way.
     ImportRequest request();
+
+private:
     // What was taken and what was not; empty when the device load failed (the load has reported
     // that itself).
     static QString report(const ConfigImport &imported);

@@ -67,7 +67,7 @@ QList<NamedChoice> chosenOptions(const Tree &tree)
     return choices;
 }
 
-CarryReport carryChoices(const Tree &source, ConfigDocument &target, const QString &device)
+CarryReport carryChoices(const Tree &source, ConfigDocument &target, const ImportRequest &request)
 {
     // Read before the target changes: the source may be the target's own tree.
     const QList<const TreeNode *> chosen = chosenNodes(source);
@@ -78,19 +78,15 @@ CarryReport carryChoices(const Tree &source, ConfigDocument &target, const QStri
         reading.values.append(asTextValue(option, static_cast<int>(names.size())));
     }
 
-    target.openDevice(device);
+    const ConfigImport imported = target.importReading(reading, request);
     CarryReport report;
-    report.device = target.loadedDevice();
-    const ConfigTextMatch match =
-        matchConfigText(reading, target.session().tree(), report.device, target.session().words());
-    QList<TreeNode *> options;
-    for (const MatchedChoice &c : match.choices) {
-        options.append(c.option);
+    report.device = imported.device;
+    if (report.device.isEmpty())
+        return report;
+    for (const MatchedChoice &c : imported.match.choices)
         report.carried.append({names.value(c.line - 1), namedChoice(c.option)});
-    }
-    for (const UnmatchedItem &item : match.unmatched)
+    for (const UnmatchedItem &item : imported.match.unmatched)
         report.lost.append({names.value(item.line - 1), item.reason});
-    target.chooseOnly(options);
 
     target.session().tree().forEach([&](TreeNode *n) {
         if (n->level() != 2)
@@ -103,4 +99,15 @@ CarryReport carryChoices(const Tree &source, ConfigDocument &target, const QStri
         return true;
     });
     return report;
+}
+
+CarryReport carryChoices(const Tree &source, ConfigDocument &target, const QString &device)
+{
+    ImportRequest request;
+    request.device = device;
+    request.loadDevice = [&target](const QString &name) {
+        target.openDevice(name);
+        return true;
+    };
+    return carryChoices(source, target, request);
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class ConfigDocument;
+struct ImportRequest;
 class Tree;
 
 // One choice by the names the tree gives it: the setting and the option's name (the part of the
@@ -38,8 +39,12 @@ struct CarryReport {
 // The options chosen in `tree`, in tree order.
 QList<NamedChoice> chosenOptions(const Tree &tree);
 
-// Loads `device` into `target` in place of whatever it holds and chooses there exactly the
-// options `source` has chosen, matched by setting and option name the way configuration text is
-// (so a setting or value the new device knows by another name still carries). Throws OrvexError
-// when the device cannot be loaded.
+// Loads `request.device` into `target` as an import does (through `request.loadDevice` and
+// `request.chooseOnly` when the front end shows the device; the device stays when it is the loaded
+// one) and chooses there exactly the options `source` has chosen, matched by setting and option
+// name the way configuration text is (so a setting or value the new device knows by another name
+// still carries). `source` may be `target`'s own tree. The report's device is empty when the
+// front end's load failed; throws OrvexError when the device cannot be loaded otherwise.
+CarryReport carryChoices(const Tree &source, ConfigDocument &target, const ImportRequest &request);
+// The same into a document that shows nothing, replacing whatever it holds.
 CarryReport carryChoices(const Tree &source, ConfigDocument &target, const QString &device);

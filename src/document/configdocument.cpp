@@ -102,6 +102,18 @@ ConfigImport ConfigDocument::importText(const QString &text, const ImportRequest
                   request);
 }
 
+ConfigImport ConfigDocument::importReading(const ConfigTextReading &reading,
+                                           const ImportRequest &request)
+{
+    if (request.device.isEmpty())
+        throwNoDevice();
+    if (!loadForImport(request.device, request))
+        return {};
+    return choose(request.device,
+                  matchConfigText(reading, m_session.tree(), request.device, m_session.words()),
+                  request);
+}
+
 ConfigImport ConfigDocument::importFile(const QByteArray &bytes, const ImportRequest &request)
 {
     if (!looksLikeIntelHex(bytes))

@@ -99,6 +99,8 @@ public:
     // the requested or loaded device. Also throws OrvexError for a damaged HEX file (nothing
     // changed) and for one that sets none of the device's words.
     ConfigImport importFile(const QByteArray &bytes, const ImportRequest &request = {});
+    // Values already read, going into `request.device` (which must be given) as an import's do.
+    ConfigImport importReading(const ConfigTextReading &reading, const ImportRequest &request);
 
     // The tree operations of ConfigSession, which regenerate.
     void chooseOption(TreeNode *option);
