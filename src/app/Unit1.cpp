@@ -244,6 +244,9 @@ void TForm1::FormShow()
     PropsManager1->LoadProps();
     ConfigBits = nullptr;
     SelectingMCU = false;
+    // The box has the focus when the window opens; what the user types first replaces the
+    // restored name instead of being added to it.
+    CPU_ComboBox->lineEdit()->selectAll();
     TecSingleInstance::trace(QStringLiteral("main window shown"));
     StartupTrace::mark("FormShow");
 }

@@ -205,6 +205,20 @@ TEST_F(MainWindowTest, TypingLoadsOnlyOnEnter)
     EXPECT_FALSE(text().contains("16X84"));
 }
 
+// The box has the focus when the window opens, with the shown name selected: a name typed at once
+// replaces it, and Enter loads that device.
+TEST_F(MainWindowTest, NameTypedRightAfterStartReplacesTheShownOne)
+{
+    TForm1 &w = start();
+    ASSERT_FALSE(w.CPU_ComboBox->currentText().isEmpty());
+    ASSERT_EQ(QApplication::focusWidget(), w.CPU_ComboBox);
+    QTest::keyClicks(QApplication::focusWidget(), "12X508");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w.CPU_ComboBox->currentText(), "12X508");
+    ASSERT_EQ(w.TreeView1->topLevelItemCount(), 1);
+    EXPECT_EQ(w.TreeView1->topLevelItem(0)->text(0), "12X508");
+}
+
 TEST_F(MainWindowTest, PickFromTheOpenListLoadsOnce)
 {
     TForm1 &w = start();
