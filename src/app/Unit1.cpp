@@ -9,6 +9,7 @@
 #include "mcuboxinput.h"
 #include "mcucombobox.h"
 #include "orvexerror.h"
+#include "outputpane.h"
 #include "propsmanager.h"
 #include "singleinstance.h"
 #include "smarttagmenu.h"
@@ -84,6 +85,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRat
     wordsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     statusBar()->addWidget(wordsLabel, 1);
     m_words = std::make_unique<WordsSummary>(wordsLabel, TreeView1);
+    m_output = std::make_unique<OutputPane>(SyntaxMemo1);
     connect(&m_document, &ConfigDocument::styleAvailabilityChanged, this,
             [this](const StyleAvailability &style) {
                 (style.newChecked ? NewStyleRadio : OldStyleRadio)->setChecked(true);
@@ -202,6 +204,8 @@ void TForm1::connectHandlers()
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm1::PopupMenu1Popup);
     connect(Select1, &QAction::triggered, this, &TForm1::UseThisOption1Click);
     connect(Unselect1, &QAction::triggered, this, &TForm1::Unselect1Click);
+    connect(TreeView1, &ConfigTreeView::chooseRequested, this, &TForm1::UseThisOption1Click);
+    connect(TreeView1, &ConfigTreeView::unselectRequested, this, &TForm1::Unselect1Click);
 
     connect(New1, &QAction::triggered, this, &TForm1::New1Click);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
@@ -362,6 +366,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 void TForm1::ADD_ButtonClick()
 {
     runReportingErrors([this] {
+        m_output->startNewText();
         if (!m_document.loadDevice(CPU_ComboBox->currentText()))
             return;
         ConfigBits = m_document.oldStyleNames();
@@ -377,6 +382,7 @@ void TForm1::New1Click()
     m_document.clear();
     TreeView1->clearNodes();
     SyntaxMemo1->clearAll();
+    m_output->startNewText();
     m_words->clear();
 }
 
@@ -397,12 +403,7 @@ void TForm1::CarryChoices1Click()
 
 void TForm1::showGenerated(const GeneratedText &text)
 {
-    {
-        SyntaxMemo::UpdateScope update(SyntaxMemo1);
-        SyntaxMemo1->setLines(text.lines);
-        if (!text.lexer.isEmpty())
-            SyntaxMemo1->setLexerByName(text.lexer);
-    }
+    m_output->show(text.lines, text.lexer);
     if (!text.newErrorLines.isEmpty()) {
         SyntaxMemo::UpdateScope update(ErrorsMemo);
         for (const QString &line : text.newErrorLines)

@@ -16,6 +16,7 @@
 
 class EditMenuRouter;
 class McuBoxInput;
+class OutputPane;
 class WordsSummary;
 class TAboutBox;
 class TPropsManager;
@@ -149,5 +150,6 @@ private:
     std::unique_ptr<EditMenuRouter> m_editMenu;
     std::unique_ptr<McuBoxInput> m_mcuBoxInput;
     std::unique_ptr<WordsSummary> m_words;
+    std::unique_ptr<OutputPane> m_output;
     bool m_shown = false;
 };

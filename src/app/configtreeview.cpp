@@ -4,7 +4,11 @@
 #include "imagelist.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 
@@ -155,4 +159,80 @@ void ConfigTreeView::expandToLevel(int level)
         }
     }
     setUpdatesEnabled(true);
+}
+
+bool ConfigTreeView::choosable(const QTreeWidgetItem *item) const
+{
+    return m_session && item && nodeOf(item) == m_session->selectedNode() &&
+           m_session->popupActionsEnabled();
+}
+
+void ConfigTreeView::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && choosable(currentItem())) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            event->accept();
+            emit chooseRequested();
+            return;
+        case Qt::Key_Delete:
+            event->accept();
+            emit unselectRequested();
+            return;
+        default:
+            break;
+        }
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void ConfigTreeView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A double click on an option's row chooses it instead of folding its attribute lines; one on
+    // its expand arrow, left of the row, still folds.
+    const QPoint at = event->position().toPoint();
+    QTreeWidgetItem *item = itemAt(at);
+    if (event->button() == Qt::LeftButton && item && at.x() >= visualItemRect(item).left() &&
+        choosable(item)) {
+        event->accept();
+        emit chooseRequested();
+        return;
+    }
+    QTreeWidget::mouseDoubleClickEvent(event);
+}
+
+bool ConfigTreeView::textCutOff(const QTreeWidgetItem *item) const
+{
+    const QModelIndex index = indexFromItem(item);
+    const QRect cell = visualRect(index);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = cell;
+    const QVariant itemFont = index.data(Qt::FontRole);
+    if (itemFont.isValid())
+        option.font = itemFont.value<QFont>();
+    // The cell holds the images, then the text between its margins.
+    const int needed = itemDelegateForIndex(index)->sizeHint(option, index).width();
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int textLeft =
+        cell.left() + needed - margin - QFontMetrics(option.font).horizontalAdvance(item->text(0));
+    return needed > cell.width() || textLeft < 0 || cell.left() + needed > viewport()->width();
+}
+
+bool ConfigTreeView::viewportEvent(QEvent *event)
+{
+    // A node without a tooltip of its own shows its whole text when part of it cannot be seen.
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QTreeWidgetItem *item = itemAt(help->pos());
+        if (item && item->toolTip(0).isEmpty() && textCutOff(item)) {
+            QToolTip::showText(help->globalPos(), item->text(0), viewport(),
+                               visualItemRect(item));
+            return true;
+        }
+    }
+    return QTreeWidget::viewportEvent(event);
 }

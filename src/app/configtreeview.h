@@ -32,7 +32,23 @@ public:
     // Shows every node above `level`, keeping the node at the top in view.
     void expandToLevel(int level);
 
+signals:
+    // The user asked to choose the selected option, or to remove its chosen mark: Enter, Return
+    // or Space, or Delete, on an option with attribute lines, or a double click on its row.
+    void chooseRequested();
+    void unselectRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
 private:
+    // Whether the choosing keys and the double click act on `item`: the selected node, an option
+    // with attribute lines, as for the tree's pop-up menu.
+    bool choosable(const QTreeWidgetItem *item) const;
+    // Whether part of the item's text lies outside the viewport or is elided.
+    bool textCutOff(const QTreeWidgetItem *item) const;
     QIcon nodeIcon(const TreeNode *node);
 
     ConfigSession *m_session = nullptr;

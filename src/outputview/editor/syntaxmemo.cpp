@@ -25,6 +25,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -400,6 +401,40 @@ void SyntaxMemo::clearAll()
     m_shown.clear();
     m_shownValid = true;
     setTextCursor(QTextCursor(document()));
+}
+
+SyntaxMemo::ViewPlace SyntaxMemo::viewPlace() const
+{
+    const QTextCursor c = textCursor();
+    const QTextBlock anchor = document()->findBlock(c.anchor());
+    ViewPlace place;
+    place.firstLine = firstVisibleBlock().blockNumber();
+    place.horizontal = horizontalScrollBar()->value();
+    place.caretLine = c.blockNumber();
+    place.caretColumn = c.positionInBlock();
+    place.anchorLine = anchor.blockNumber();
+    place.anchorColumn = c.anchor() - anchor.position();
+    return place;
+}
+
+void SyntaxMemo::setViewPlace(const ViewPlace &place)
+{
+    const auto block = [this](int line) {
+        return document()->findBlockByNumber(std::clamp(line, 0, document()->blockCount() - 1));
+    };
+    // A block's length counts its line end, which is no column.
+    const auto position = [&block](int line, int column) {
+        const QTextBlock b = block(line);
+        return b.position() + std::clamp(column, 0, b.length() - 1);
+    };
+    QTextCursor c(document());
+    c.setPosition(position(place.anchorLine, place.anchorColumn));
+    c.setPosition(position(place.caretLine, place.caretColumn), QTextCursor::KeepAnchor);
+    // Setting the caret scrolls it into view; the scroll bars then put the view back. The vertical
+    // one counts shown lines, which folded blocks do not add to.
+    setTextCursor(c);
+    verticalScrollBar()->setValue(block(place.firstLine).firstLineNumber());
+    horizontalScrollBar()->setValue(place.horizontal);
 }
 
 // --- editing commands ------------------------------------------------------------------------

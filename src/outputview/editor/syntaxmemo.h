@@ -61,6 +61,22 @@ public:
     // Removes all text and puts the caret at the start of the first line.
     void clearAll();
 
+    // Where the user is in the text, by lines and columns: the first line in view, the horizontal
+    // scroll, the caret and the other end of the selection.
+    struct ViewPlace {
+        int firstLine = 0;
+        int horizontal = 0;
+        int caretLine = 0;
+        int caretColumn = 0;
+        int anchorLine = 0;
+        int anchorColumn = 0;
+        bool operator==(const ViewPlace &) const = default;
+    };
+    ViewPlace viewPlace() const;
+    // Goes back to a place taken before the text was replaced. A line or column the text no longer
+    // has gives way to the nearest one it has.
+    void setViewPlace(const ViewPlace &place);
+
     // The library lexer in force; highlighting follows lexerChanged.
     QString lexerName() const { return m_lexerName; }
     // setLexerByName finds its lexers in this library; without one the text stays plain.

@@ -1,0 +1,300 @@
+// Choosing in the main window's tree by keyboard and double click, with real key and pointer
+// events; the editor's place kept across the regenerations; the whole text of a cut-off node.
+#include "configtreefile.h"
+#include "mainwindowfixture.h"
+#include "syntaxmemo.h"
+#include "treenode.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTextBlock>
+#include <QToolTip>
+#include <QTreeWidget>
+
+namespace {
+
+const QString Device = QStringLiteral("18F46K22");
+
+QByteArray libraryFile(const QString &name)
+{
+    QFile f(QStringLiteral(ORVEX_DATA_DIR "/PIC/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class ChoosingTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        for (const QString &ext : {QStringLiteral(".cfgtree"), QStringLiteral(".words")}) {
+            const QByteArray bytes = libraryFile(QStringLiteral("PIC") + Device + ext);
+            ASSERT_FALSE(bytes.isEmpty()) << "the device library is built";
+            data.writeFile(QStringLiteral("PIC/PIC") + Device + ext, bytes);
+        }
+        data.addFixtureTree(QStringLiteral("10F200"), QStringLiteral("../generate/trees/p10f200"));
+        data.writeCatalogue("PIC10F200\r\nPIC18F46K22\r\n");
+        openWindow();
+        // On an X server without a window manager nobody else gives the window the focus.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        typeDevice(Device);
+        ASSERT_EQ(form->TreeView1->topLevelItemCount(), 1);
+        auto inner = form->session().generate;
+        form->session().generate = [this, inner] {
+            ++generations;
+            inner();
+        };
+    }
+
+    QTreeWidget *tree() const { return form->TreeView1; }
+    SyntaxMemo *editor() const { return form->SyntaxMemo1; }
+
+    // The settings in tree order.
+    QList<TreeNode *> settings() const
+    {
+        QList<TreeNode *> out;
+        form->session().tree().forEach([&](TreeNode *n) {
+            if (n->level() == 2)
+                out.append(n);
+            return true;
+        });
+        return out;
+    }
+    // An option of `setting` with attribute lines that is neither default; choosing it changes
+    // the text.
+    static TreeNode *otherOption(const TreeNode *setting)
+    {
+        for (int i = setting->childCount() - 1; i >= 0; --i) {
+            TreeNode *o = setting->child(i);
+            if (o->hasChildren() && FindAttribute(o, QStringLiteral("default")) != "true" &&
+                FindAttribute(o, QStringLiteral("Tessel")) != "true")
+                return o;
+        }
+        return nullptr;
+    }
+
+    // A point on the node's row, right of its images: its text starts there. The row may run on
+    // past the tree's right edge.
+    QPoint onRow(const TreeNode *node) const
+    {
+        const QRect row = tree()->visualItemRect(form->itemOf(node));
+        return {row.left() + tree()->iconSize().width() + 8, row.center().y()};
+    }
+    // A press and release on the node's row, as the user picks a node.
+    void click(const TreeNode *node)
+    {
+        tree()->scrollToItem(form->itemOf(node));
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, onRow(node));
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(form->windowHandle(), key, modifiers);
+    }
+
+    int generations = 0;
+};
+
+// Where the user stands in the editor, as the screen shows it.
+struct Place {
+    int firstLine;
+    int caretLine;
+    int caretColumn;
+    int horizontal;
+    bool operator==(const Place &) const = default;
+};
+
+void PrintTo(const Place &p, std::ostream *os)
+{
+    *os << "top " << p.firstLine << ", caret " << p.caretLine << ':' << p.caretColumn
+        << ", scrolled " << p.horizontal;
+}
+
+Place placeOf(const SyntaxMemo *editor)
+{
+    const QTextCursor c = editor->textCursor();
+    return {editor->cursorForPosition(QPoint(2, 2)).blockNumber(), c.blockNumber(),
+            c.positionInBlock(), editor->horizontalScrollBar()->value()};
+}
+
+// Picks one setting after another near the end of the text, each by a click on an option and
+// Return, while the editor stands near its end, scrolled sideways.
+TEST_F(ChoosingTest, PicksNearTheEndKeepTheEditorsPlace)
+{
+    // A narrow editor: the comments of the lines run past its right edge.
+    form->Splitter1->setSizes({700, 350});
+    QTest::mouseClick(editor()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    key(Qt::Key_End, Qt::ControlModifier);
+    const QList<TreeNode *> all = settings();
+    const QList<TreeNode *> lastFive = all.mid(all.size() - 5);
+    // The caret goes up to the line of the setting before those five, then to its end.
+    const QString caretSetting = QStringLiteral("  CONFIG  ") + all[all.size() - 6]->text + " =";
+    for (int i = 0; i < 30 && !editor()->textCursor().block().text().startsWith(caretSetting); ++i)
+        key(Qt::Key_Up);
+    ASSERT_TRUE(editor()->textCursor().block().text().startsWith(caretSetting));
+    key(Qt::Key_End);
+    const Place before = placeOf(editor());
+    ASSERT_GT(before.firstLine, 0) << "the text is longer than the editor";
+    ASSERT_GT(before.horizontal, 0);
+
+    for (TreeNode *setting : lastFive) {
+        TreeNode *option = otherOption(setting);
+        ASSERT_NE(option, nullptr) << setting->text.toStdString();
+        const QString text = editor()->toPlainText();
+        click(option);
+        key(Qt::Key_Return);
+        EXPECT_TRUE(option->isChosen()) << option->text.toStdString();
+        EXPECT_NE(editor()->toPlainText(), text) << "the pick regenerated the text";
+        EXPECT_EQ(placeOf(editor()), before) << "after choosing " << setting->text.toStdString();
+    }
+}
+
+enum class NewText { AnotherDevice, SameDeviceAgain, AfterFileNew };
+
+class NewTextTest : public ChoosingTest, public testing::WithParamInterface<NewText> {};
+
+// A device loaded in place of the shown one starts its text at the top.
+TEST_P(NewTextTest, StartsAtTheTop)
+{
+    QTest::mouseClick(editor()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    key(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_GT(placeOf(editor()).firstLine, 0);
+    switch (GetParam()) {
+    case NewText::AnotherDevice:
+        typeDevice(QStringLiteral("10F200"));
+        break;
+    case NewText::SameDeviceAgain:
+        typeDevice(Device);
+        break;
+    case NewText::AfterFileNew:
+        key(Qt::Key_N, Qt::ControlModifier);
+        ASSERT_TRUE(form->session().isEmpty());
+        typeDevice(Device);
+        break;
+    }
+    ASSERT_FALSE(form->session().isEmpty());
+    EXPECT_EQ(placeOf(editor()), (Place{0, 0, 0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, NewTextTest,
+                         testing::Values(NewText::AnotherDevice, NewText::SameDeviceAgain,
+                                         NewText::AfterFileNew));
+
+enum class Gesture { Return, KeypadEnter, Space, Delete, DoubleClick };
+enum class Target { Option, ChosenOption, Setting };
+enum class Effect { Chooses, Unselects, Nothing };
+
+struct GestureCase {
+    const char *name;
+    Gesture gesture;
+    Target target;
+    Effect effect;
+    bool togglesExpansion;
+};
+
+void PrintTo(const GestureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GestureTest : public ChoosingTest, public testing::WithParamInterface<GestureCase> {
+protected:
+    QList<const TreeNode *> chosen() const
+    {
+        QList<const TreeNode *> out;
+        form->session().tree().forEach([&](TreeNode *n) {
+            if (n->isChosen())
+                out.append(n);
+            return true;
+        });
+        return out;
+    }
+};
+
+// A node low in the tree, so that the tree is scrolled; focus, current node and scroll stay.
+TEST_P(GestureTest, ActsAsThePopUpMenuAndKeepsTheTreeAsItWas)
+{
+    const GestureCase &c = GetParam();
+    const QList<TreeNode *> all = settings();
+    TreeNode *setting = all[all.size() - 8];
+    TreeNode *option = otherOption(setting);
+    ASSERT_NE(option, nullptr);
+    if (c.target == Target::ChosenOption)
+        form->ChooseOption(option);
+    const TreeNode *target = c.target == Target::Setting ? setting : option;
+    QTreeWidgetItem *item = form->itemOf(target);
+    tree()->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+    click(target);
+    ASSERT_GT(tree()->verticalScrollBar()->value(), 0);
+    ASSERT_EQ(QApplication::focusWidget(), tree());
+    ASSERT_EQ(tree()->currentItem(), item);
+    const int scroll = tree()->verticalScrollBar()->value();
+    const bool expanded = item->isExpanded();
+    const QString text = editor()->toPlainText();
+    QList<const TreeNode *> marks = chosen();
+    generations = 0;
+
+    switch (c.gesture) {
+    case Gesture::Return:
+        key(Qt::Key_Return);
+        break;
+    case Gesture::KeypadEnter:
+        key(Qt::Key_Enter, Qt::KeypadModifier);
+        break;
+    case Gesture::Space:
+        key(Qt::Key_Space);
+        break;
+    case Gesture::Delete:
+        key(Qt::Key_Delete);
+        break;
+    case Gesture::DoubleClick:
+        QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, onRow(target));
+        break;
+    }
+
+    if (c.effect == Effect::Chooses && !marks.contains(option))
+        marks.append(option);
+    if (c.effect == Effect::Unselects)
+        marks.removeOne(option);
+    EXPECT_EQ(chosen(), marks);
+    EXPECT_EQ(generations, c.effect == Effect::Nothing ? 0 : 1);
+    const bool changesText = c.effect == Effect::Unselects ||
+                             (c.effect == Effect::Chooses && c.target == Target::Option);
+    EXPECT_EQ(editor()->toPlainText() != text, changesText) << "the text shows the change";
+    EXPECT_EQ(item->isExpanded(), expanded != c.togglesExpansion);
+    EXPECT_EQ(QApplication::focusWidget(), tree());
+    EXPECT_EQ(tree()->currentItem(), item);
+    EXPECT_EQ(tree()->verticalScrollBar()->value(), scroll);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, GestureTest,
+    testing::Values(
+        GestureCase{"ReturnChooses", Gesture::Return, Target::Option, Effect::Chooses, false},
+        GestureCase{"KeypadEnterChooses", Gesture::KeypadEnter, Target::Option, Effect::Chooses,
+                    false},
+        GestureCase{"SpaceChooses", Gesture::Space, Target::Option, Effect::Chooses, false},
+        GestureCase{"DoubleClickChoosesAndKeepsTheLinesShown", Gesture::DoubleClick,
+                    Target::Option, Effect::Chooses, false},
+        GestureCase{"ReturnOnTheChosenRegenerates", Gesture::Return, Target::ChosenOption,
+                    Effect::Chooses, false},
+        GestureCase{"DeleteUnselects", Gesture::Delete, Target::ChosenOption, Effect::Unselects,
+                    false},
+        GestureCase{"DeleteOnAnUnchosenDoesNothing", Gesture::Delete, Target::Option,
+                    Effect::Nothing, false},
+        GestureCase{"ReturnOnASettingDoesNothing", Gesture::Return, Target::Setting,
+                    Effect::Nothing, false},
+        GestureCase{"SpaceOnASettingDoesNothing", Gesture::Space, Target::Setting,
+                    Effect::Nothing, false},
+        GestureCase{"DoubleClickOnASettingFolds", Gesture::DoubleClick, Target::Setting,
+                    Effect::Nothing, true}),
+    [](const testing::TestParamInfo<GestureCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
