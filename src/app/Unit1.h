@@ -16,6 +16,7 @@
 
 class EditMenuRouter;
 class McuBoxInput;
+class SettingsFilterBox;
 class WordsSummary;
 class TAboutBox;
 class TPropsManager;
@@ -60,6 +61,9 @@ public:
     void New1Click();
     void ImportConfiguration1Click();
     void ImportClipboard1Click();
+    void ExportConfiguration1Click();
+    // Edit > Copy All: the whole output text, wherever the focus is.
+    void CopyAll1Click();
     void Exit1Click() { close(); }
     void GenerateButtonClick() { m_document.regenerate(); }
 
@@ -140,6 +144,7 @@ private:
     std::unique_ptr<WindowPrompts> m_updatePrompts;
     void showGenerated(const GeneratedText &text);
     void syncCommentControls();
+    void syncExportAction() { ExportConfiguration1->setEnabled(!m_document.session().isEmpty()); }
 
     ConfigDocument m_document;
     DeviceCatalogue m_catalogue;
@@ -148,5 +153,6 @@ private:
     std::unique_ptr<EditMenuRouter> m_editMenu;
     std::unique_ptr<McuBoxInput> m_mcuBoxInput;
     std::unique_ptr<WordsSummary> m_words;
+    std::unique_ptr<SettingsFilterBox> m_settingsFilter;
     bool m_shown = false;
 };
