@@ -79,8 +79,8 @@ TEST(SettingsFilter, BlankTextFindsEverySettingAndAClearedIndexNothing)
     QStringList all;
     for (const TreeNode *setting : filter.matching({}))
         all.append(setting->text);
-    EXPECT_EQ(all, (QStringList{"FOSC", "WDTE", "PWRTE", "BOREN", "LVP", "CPD", "WRT", "DEBUG",
-                                "CP"}));
+    EXPECT_EQ(all,
+              (QStringList{"FOSC", "WDTE", "PWRTE", "BOREN", "LVP", "CPD", "WRT", "DEBUG", "CP"}));
     filter.clear();
     EXPECT_TRUE(filter.matching({}).isEmpty());
 }
