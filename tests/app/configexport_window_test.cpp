@@ -64,12 +64,7 @@ protected:
     void SetUp() override
     {
         data.writeCatalogue("PIC16F877A\r\n");
-        for (const char *suffix : {".cfgtree", ".words"}) {
-            const QString name = QStringLiteral("PIC/PIC16F877A") + QLatin1String(suffix);
-            QFile library(QStringLiteral(ORVEX_DATA_DIR "/") + name);
-            ASSERT_TRUE(library.open(QIODevice::ReadOnly));
-            data.writeFile(name, library.readAll());
-        }
+        addLibraryDevice(QStringLiteral("16F877A"));
         openWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
