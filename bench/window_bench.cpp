@@ -12,9 +12,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -83,9 +85,32 @@ void BM_WindowOptionToText(benchmark::State &state)
     }
 }
 
+// One keystroke in the settings filter box on the device with the most settings: typing "wdt" one
+// letter at a time, then deleting it again down to the empty box, which brings the whole tree back.
+void BM_WindowFilterKeystroke(benchmark::State &state)
+{
+    TForm1 form;
+    form.FormCreate();
+    form.show();
+    form.CPU_ComboBox->setEditText(QStringLiteral("18F85J94"));
+    form.SelectingMCU = true;
+    form.CPU_ComboBoxKeyDown(Qt::Key_Return);
+    QApplication::processEvents();
+    const QString texts[] = {QStringLiteral("w"), QStringLiteral("wd"), QStringLiteral("wdt"),
+                             QStringLiteral("wd"), QStringLiteral("w"), QString()};
+    size_t step = 0;
+    for (auto _ : state) {
+        form.FilterEdit->setText(texts[step++ % std::size(texts)]);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(form.TreeView1->visualItemRect(form.TreeView1->topLevelItem(0)));
+    }
+    state.counters["nodes"] = form.session().tree().nodeCount();
+}
+
 BENCHMARK(BM_CoreLoadAndGenerate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowPickToText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowOptionToText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFilterKeystroke)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

@@ -3,6 +3,7 @@
 #include "About.h"
 #include "billboard.h"
 #include "carrychoicescommand.h"
+#include "configexportcommand.h"
 #include "configimportcommand.h"
 #include "editmenurouter.h"
 #include "errorbox.h"
@@ -11,6 +12,7 @@
 #include "orvexerror.h"
 #include "outputpane.h"
 #include "propsmanager.h"
+#include "settingsfilterbox.h"
 #include "singleinstance.h"
 #include "smarttagmenu.h"
 #include "smarttagmanager.h"
@@ -25,6 +27,7 @@
 #include "wordssummary.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -212,10 +215,17 @@ void TForm1::connectHandlers()
     connect(ImportConfiguration1, &QAction::triggered, this, &TForm1::ImportConfiguration1Click);
     connect(ImportClipboard1, &QAction::triggered, this, &TForm1::ImportClipboard1Click);
     connect(CarryChoices1, &QAction::triggered, this, &TForm1::CarryChoices1Click);
+    connect(ExportConfiguration1, &QAction::triggered, this, &TForm1::ExportConfiguration1Click);
+    connect(&m_document, &ConfigDocument::generated, this, &TForm1::syncExportAction);
     connect(CheckforUpdates1, &QAction::triggered, this, &TForm1::CheckforUpdates1Click);
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
     m_editMenu = std::make_unique<EditMenuRouter>(
         Edit1, EditMenuRouter::Actions{Undo1, Cut1, Copy1, Paste1}, SyntaxMemo1, ErrorsMemo);
+    connect(CopyAll1, &QAction::triggered, this, &TForm1::CopyAll1Click);
+    CopyAll1->setEnabled(!SyntaxMemo1->document()->isEmpty());
+    connect(SyntaxMemo1, &QPlainTextEdit::textChanged, this,
+            [this] { CopyAll1->setEnabled(!SyntaxMemo1->document()->isEmpty()); });
+    m_settingsFilter = std::make_unique<SettingsFilterBox>(FilterEdit, TreeView1);
 }
 
 // --- start-up and shutdown -------------------------------------------------------------------
@@ -372,6 +382,7 @@ void TForm1::ADD_ButtonClick()
         ConfigBits = m_document.oldStyleNames();
         NewConfigBits = m_document.newStyleNames();
         TreeView1->rebuild();
+        m_settingsFilter->treeRebuilt(session().tree());
         m_words->show(session());
         TreeView1->setFocus();
     });
@@ -381,9 +392,11 @@ void TForm1::New1Click()
 {
     m_document.clear();
     TreeView1->clearNodes();
+    m_settingsFilter->treeCleared();
     SyntaxMemo1->clearAll();
     m_output->startNewText();
     m_words->clear();
+    syncExportAction();
 }
 
 void TForm1::ImportConfiguration1Click()
@@ -399,6 +412,16 @@ void TForm1::ImportClipboard1Click()
 void TForm1::CarryChoices1Click()
 {
     runReportingErrors([this] { CarryChoicesCommand(*this).run(); });
+}
+
+void TForm1::ExportConfiguration1Click()
+{
+    runReportingErrors([this] { ConfigExportCommand(*this).exportToFile(); });
+}
+
+void TForm1::CopyAll1Click()
+{
+    QGuiApplication::clipboard()->setText(SyntaxMemo1->toPlainText());
 }
 
 void TForm1::showGenerated(const GeneratedText &text)

@@ -17,6 +17,7 @@
 class EditMenuRouter;
 class McuBoxInput;
 class OutputPane;
+class SettingsFilterBox;
 class WordsSummary;
 class TAboutBox;
 class TPropsManager;
@@ -62,6 +63,9 @@ public:
     void ImportConfiguration1Click();
     void ImportClipboard1Click();
     void CarryChoices1Click();
+    void ExportConfiguration1Click();
+    // Edit > Copy All: the whole output text, wherever the focus is.
+    void CopyAll1Click();
     void Exit1Click() { close(); }
     void GenerateButtonClick() { m_document.regenerate(); }
 
@@ -142,6 +146,7 @@ private:
     std::unique_ptr<WindowPrompts> m_updatePrompts;
     void showGenerated(const GeneratedText &text);
     void syncCommentControls();
+    void syncExportAction() { ExportConfiguration1->setEnabled(!m_document.session().isEmpty()); }
 
     ConfigDocument m_document;
     DeviceCatalogue m_catalogue;
@@ -151,5 +156,6 @@ private:
     std::unique_ptr<McuBoxInput> m_mcuBoxInput;
     std::unique_ptr<WordsSummary> m_words;
     std::unique_ptr<OutputPane> m_output;
+    std::unique_ptr<SettingsFilterBox> m_settingsFilter;
     bool m_shown = false;
 };

@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -38,6 +39,19 @@ protected:
         QTest::keyClicks(edit, name);
         QTest::keyClick(edit, Qt::Key_Return);
     }
+
+#ifdef ORVEX_DATA_DIR
+    // Copies a device of the bundled library (its tree and its configuration words) into `data`.
+    void addLibraryDevice(const QString &mcu)
+    {
+        for (const char *suffix : {".cfgtree", ".words"}) {
+            const QString name = QStringLiteral("PIC/PIC") + mcu + QLatin1String(suffix);
+            QFile library(QStringLiteral(ORVEX_DATA_DIR "/") + name);
+            ASSERT_TRUE(library.open(QIODevice::ReadOnly)) << name.toStdString();
+            data.writeFile(name, library.readAll());
+        }
+    }
+#endif
 
     TestSupport::DataDir data;
     QString previous;

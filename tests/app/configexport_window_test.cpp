@@ -1,0 +1,197 @@
+// File > Export Configuration and Edit > Copy All on real devices, offscreen.
+#include "Unit1.h"
+#include "configexportcommand.h"
+#include "mainwindowfixture.h"
+#include "syntaxmemo.h"
+#include "textfile.h"
+#include "treenode.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers the modal dialogs that open while it lives: a save dialog gets `file` typed in, a
+// message box is closed and its title and text kept.
+class DialogWatcher {
+public:
+    explicit DialogWatcher(QString file = {}) : m_file(std::move(file))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                boxes.append(box->windowTitle() + QLatin1Char('|') + box->text());
+                box->accept();
+            } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                nameFilters = dialog->nameFilters();
+                selectedFilter = dialog->selectedNameFilter();
+                dialog->selectFile(m_file);
+                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(m_file);
+                static_cast<QDialog *>(dialog)->accept();
+            }
+        });
+        m_timer.start(10);
+    }
+    QStringList boxes;
+    QStringList nameFilters;
+    QString selectedFilter;
+
+private:
+    QString m_file;
+    QTimer m_timer;
+};
+
+QStringList chosen(const Tree &tree)
+{
+    QStringList out;
+    tree.forEach([&](TreeNode *n) {
+        if (n->isChosen())
+            out.append(n->parent()->text + QLatin1Char('=') +
+                       n->text.section(QLatin1Char(' '), 0, 0));
+        return true;
+    });
+    return out;
+}
+
+class ConfigExportWindowTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        data.writeCatalogue("PIC16F877A\r\n");
+        addLibraryDevice(QStringLiteral("16F877A"));
+        openWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    // Loads 16F877A and chooses "SETTING=OPTION" items by the option's first word.
+    void loadWithChoices(const QStringList &choices)
+    {
+        typeDevice(QStringLiteral("16F877A"));
+        ASSERT_EQ(form->TreeView1->topLevelItemCount(), 1);
+        for (const QString &choice : choices) {
+            TreeNode *option = nullptr;
+            form->session().tree().forEach([&](TreeNode *n) {
+                if (n->level() == 3 && n->parent()->text + QLatin1Char('=') +
+                                               n->text.section(QLatin1Char(' '), 0, 0) ==
+                                           choice)
+                    option = n;
+                return !option;
+            });
+            ASSERT_NE(option, nullptr) << choice.toStdString();
+            form->ChooseOption(option);
+        }
+        ASSERT_EQ(chosen(form->session().tree()), choices);
+    }
+};
+
+struct ExportCase {
+    const char *name;
+    bool oldStyle;
+    bool tessel3;
+    const char *suffix;
+};
+
+class ConfigExportRoundTrip : public ConfigExportWindowTest,
+                              public ::testing::WithParamInterface<ExportCase> {};
+
+// The file the save dialog writes carries the extension of the text's language and holds exactly
+// the editor's text; imported into a fresh document it gives back the same choices.
+TEST_P(ConfigExportRoundTrip, ExportedFileImportsBackToTheSameChoices)
+{
+    const ExportCase &c = GetParam();
+    const QStringList choices{"FOSC=HS", "WDTE=OFF", "LVP=OFF", "CP=ON"};
+    loadWithChoices(choices);
+    form->Tessel3_CheckBox->setChecked(c.tessel3);
+    (c.oldStyle ? form->OldStyleRadio : form->NewStyleRadio)->setChecked(true);
+    ASSERT_TRUE(form->ExportConfiguration1->isEnabled());
+
+    DialogWatcher watcher(data.path() + QStringLiteral("/exported"));
+    form->ExportConfiguration1->trigger();
+    EXPECT_TRUE(watcher.boxes.isEmpty()) << watcher.boxes.join('\n').toStdString();
+    EXPECT_TRUE(watcher.nameFilters.join(' ').contains(QLatin1String("*.asm *.inc")));
+    EXPECT_TRUE(watcher.nameFilters.join(' ').contains(QLatin1String("*.bas")));
+    EXPECT_TRUE(watcher.nameFilters.join(' ').contains(QLatin1String("*.txt")));
+    EXPECT_TRUE(watcher.selectedFilter.contains(QLatin1String("*.") + QLatin1String(c.suffix)));
+
+    QFile file(data.path() + QStringLiteral("/exported.") + QLatin1String(c.suffix));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(TextFile::decode(bytes), form->SyntaxMemo1->toPlainText() + QLatin1Char('\n'));
+
+    // The text spells out every setting, those left open with the chip's default.
+    ConfigDocument fresh(data.path());
+    const ConfigImport imported = fresh.importFile(bytes);
+    EXPECT_EQ(imported.device, QStringLiteral("16F877A"));
+    EXPECT_TRUE(imported.match.unmatched.isEmpty());
+    EXPECT_EQ(chosen(fresh.session().tree()),
+              (QStringList{"FOSC=HS", "WDTE=OFF", "PWRTE=OFF", "BOREN=ON", "LVP=OFF", "CPD=OFF",
+                           "WRT=OFF", "DEBUG=OFF", "CP=ON"}));
+}
+
+const ExportCase exportCases[] = {
+    {"NewStyleBasic", false, true, "bas"},
+    {"NewStyleAssembler", false, false, "asm"},
+    {"OldStyleBasic", true, true, "bas"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Styles, ConfigExportRoundTrip, ::testing::ValuesIn(exportCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Export needs generated text: not while the banner shows or after File > New; Copy All follows
+// whether the editor holds any text at all. A file that cannot be written is reported in the
+// standard error box.
+TEST_F(ConfigExportWindowTest, EnabledWithTextAndWriteErrorsReported)
+{
+    EXPECT_FALSE(form->ExportConfiguration1->isEnabled());
+    EXPECT_TRUE(form->CopyAll1->isEnabled());
+
+    loadWithChoices({});
+    EXPECT_TRUE(form->ExportConfiguration1->isEnabled());
+    const QString missing = data.path() + QStringLiteral("/no/such/folder/x.asm");
+    {
+        DialogWatcher watcher;
+        form->runReportingErrors([&] { ConfigExportCommand(*form).exportTo(missing); });
+        ASSERT_EQ(watcher.boxes.size(), 1);
+        EXPECT_TRUE(watcher.boxes[0].startsWith(
+            QStringLiteral("Orvex|Cannot create file \"%1\". ").arg(missing)))
+            << watcher.boxes[0].toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+
+    form->SyntaxMemo1->setFocus();
+    form->CopyAll1->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), form->SyntaxMemo1->toPlainText());
+
+    form->New1->trigger();
+    EXPECT_FALSE(form->ExportConfiguration1->isEnabled());
+    EXPECT_FALSE(form->CopyAll1->isEnabled());
+}
+
+// Text the code page can hold goes out in it, one byte a character; other text in UTF-8 behind a
+// byte-order mark. Both read back as written.
+TEST(ConfigExportEncoding, CodePageWhenItFitsElseUtf8)
+{
+    const QStringList latin{QStringLiteral("; 10 \u00B5s \u2013 caf\u00E9"), QString()};
+    const QByteArray codePage = ConfigExportCommand::encode(latin);
+    EXPECT_EQ(codePage, QByteArray("; 10 \xB5s \x96 caf\xE9\n\n"));
+    EXPECT_EQ(TextFile::decode(codePage), latin.join('\n') + '\n');
+
+    const QStringList wide{QStringLiteral("; 2 \u2192 3")};
+    const QByteArray utf8 = ConfigExportCommand::encode(wide);
+    EXPECT_TRUE(utf8.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(TextFile::decode(utf8), wide.join('\n') + '\n');
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
