@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 #include <utility>
 
 namespace {
@@ -238,8 +239,15 @@ void TForm1::FormCreate()
 void TForm1::FormShow()
 {
     // Window bounds first, so that a restored maximised state keeps them as the normal bounds.
-    PropsManager2->LoadProps();
-    PropsManager1->LoadProps();
+    const bool windowKey = PropsManager2->LoadProps(TPropsManager::MissingKey::Leave);
+    const bool mainKey = PropsManager1->LoadProps(TPropsManager::MissingKey::Leave);
+    // A first start makes the two keys once the window is on the screen, in one write: syncing the
+    // settings file to the disk can take longer than the whole window takes to appear.
+    if (!windowKey || !mainKey) {
+        QTimer::singleShot(0, this, [this] {
+            TPropsManager::CreateKeys({PropsManager2->IniSection, PropsManager1->IniSection});
+        });
+    }
     ConfigBits = nullptr;
     SelectingMCU = false;
     TecSingleInstance::trace(QStringLiteral("main window shown"));
