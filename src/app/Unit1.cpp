@@ -134,11 +134,54 @@ void TForm1::createEditorPane()
     SyntaxMemo1->setLexerLibrary(SyntaxManager1);
     SyntaxMemo1->setLexer(m_startUpLexer.get());
     SyntaxMemo1->setLines(bannerLines());
+    createSmartTags();
+}
+
+SyntaxMemo *TForm1::errorsMemo()
+{
+    if (!Panel5)
+        createErrorsPane();
+    return ErrorsMemo;
+}
+
+// Made on first use: nothing shows the panel, yet at start its button's bold font alone cost as
+// much as the menus.
+void TForm1::createErrorsPane()
+{
+    Panel5 = named(new QWidget(Splitter2), "Panel5");
+    Panel5->setVisible(false);
+    ErrorsPaneLayout = new QVBoxLayout(Panel5);
+    ErrorsPaneLayout->setSpacing(0);
+    ErrorsPaneLayout->setObjectName(QStringLiteral("ErrorsPaneLayout"));
+    ErrorsPaneLayout->setContentsMargins(0, 0, 0, 0);
+
+    Panel6 = named(new QWidget(Panel5), "Panel6");
+    Panel6->setFixedHeight(17);
+    ErrorsBarLayout = new QHBoxLayout(Panel6);
+    ErrorsBarLayout->setObjectName(QStringLiteral("ErrorsBarLayout"));
+    ErrorsBarLayout->setContentsMargins(4, 0, 0, 0);
+    Label3 = named(new QLabel(QStringLiteral("ERRORS"), Panel6), "Label3");
+    ErrorsBarLayout->addWidget(Label3);
+    ErrorsBarFill = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    ErrorsBarLayout->addItem(ErrorsBarFill);
+    ErrorsCloseButton = named(new QPushButton(QStringLiteral("X"), Panel6), "ErrorsCloseButton");
+    ErrorsCloseButton->setFixedSize(21, 17);
+    ErrorsCloseButton->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    ErrorsBarLayout->addWidget(ErrorsCloseButton);
+    ErrorsBarLayout->setStretch(1, 1);
+    ErrorsPaneLayout->addWidget(Panel6);
+
+    ErrorsMemo = named(new SyntaxMemo(Panel5), "ErrorsMemo");
     ErrorsMemo->setLexerLibrary(SyntaxManager1);
     ErrorsMemo->setLexer(m_startUpLexer.get());
+    // Every line the run has collected so far, the panel's title first.
     ErrorsMemo->setLines(m_document.errorLines());
+    ErrorsPaneLayout->addWidget(ErrorsMemo);
+    ErrorsPaneLayout->setStretch(1, 1);
+    Splitter2->addWidget(Panel5);
     Splitter2->setSizes({557, 121});
-    createSmartTags();
+    if (m_editMenu)
+        m_editMenu->setErrors(ErrorsMemo);
 }
 
 void TForm1::createSmartTags()
@@ -210,7 +253,7 @@ void TForm1::connectHandlers()
     connect(CheckforUpdates1, &QAction::triggered, this, &TForm1::CheckforUpdates1Click);
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
     m_editMenu = std::make_unique<EditMenuRouter>(
-        Edit1, EditMenuRouter::Actions{Undo1, Cut1, Copy1, Paste1}, SyntaxMemo1, ErrorsMemo);
+        Edit1, EditMenuRouter::Actions{Undo1, Cut1, Copy1, Paste1}, SyntaxMemo1);
 }
 
 // --- start-up and shutdown -------------------------------------------------------------------
@@ -401,7 +444,8 @@ void TForm1::showGenerated(const GeneratedText &text)
         if (!text.lexer.isEmpty())
             SyntaxMemo1->setLexerByName(text.lexer);
     }
-    if (!text.newErrorLines.isEmpty()) {
+    // A panel made later takes the document's lines, these included.
+    if (!text.newErrorLines.isEmpty() && ErrorsMemo) {
         SyntaxMemo::UpdateScope update(ErrorsMemo);
         for (const QString &line : text.newErrorLines)
             ErrorsMemo->appendLine(line);
