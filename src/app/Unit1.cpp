@@ -31,6 +31,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 #include <utility>
 
 namespace {
@@ -139,11 +140,54 @@ void TForm1::createEditorPane()
     SyntaxMemo1->setLexerLibrary(SyntaxManager1);
     SyntaxMemo1->setLexer(m_startUpLexer.get());
     SyntaxMemo1->setLines(bannerLines());
+    createSmartTags();
+}
+
+SyntaxMemo *TForm1::errorsMemo()
+{
+    if (!Panel5)
+        createErrorsPane();
+    return ErrorsMemo;
+}
+
+// Made on first use: nothing shows the panel, yet at start its button's bold font alone cost as
+// much as the menus.
+void TForm1::createErrorsPane()
+{
+    Panel5 = named(new QWidget(Splitter2), "Panel5");
+    Panel5->setVisible(false);
+    ErrorsPaneLayout = new QVBoxLayout(Panel5);
+    ErrorsPaneLayout->setSpacing(0);
+    ErrorsPaneLayout->setObjectName(QStringLiteral("ErrorsPaneLayout"));
+    ErrorsPaneLayout->setContentsMargins(0, 0, 0, 0);
+
+    Panel6 = named(new QWidget(Panel5), "Panel6");
+    Panel6->setFixedHeight(17);
+    ErrorsBarLayout = new QHBoxLayout(Panel6);
+    ErrorsBarLayout->setObjectName(QStringLiteral("ErrorsBarLayout"));
+    ErrorsBarLayout->setContentsMargins(4, 0, 0, 0);
+    Label3 = named(new QLabel(QStringLiteral("ERRORS"), Panel6), "Label3");
+    ErrorsBarLayout->addWidget(Label3);
+    ErrorsBarFill = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    ErrorsBarLayout->addItem(ErrorsBarFill);
+    ErrorsCloseButton = named(new QPushButton(QStringLiteral("X"), Panel6), "ErrorsCloseButton");
+    ErrorsCloseButton->setFixedSize(21, 17);
+    ErrorsCloseButton->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    ErrorsBarLayout->addWidget(ErrorsCloseButton);
+    ErrorsBarLayout->setStretch(1, 1);
+    ErrorsPaneLayout->addWidget(Panel6);
+
+    ErrorsMemo = named(new SyntaxMemo(Panel5), "ErrorsMemo");
     ErrorsMemo->setLexerLibrary(SyntaxManager1);
     ErrorsMemo->setLexer(m_startUpLexer.get());
+    // Every line the run has collected so far, the panel's title first.
     ErrorsMemo->setLines(m_document.errorLines());
+    ErrorsPaneLayout->addWidget(ErrorsMemo);
+    ErrorsPaneLayout->setStretch(1, 1);
+    Splitter2->addWidget(Panel5);
     Splitter2->setSizes({557, 121});
-    createSmartTags();
+    if (m_editMenu)
+        m_editMenu->setErrors(ErrorsMemo);
 }
 
 void TForm1::createSmartTags()
@@ -220,7 +264,7 @@ void TForm1::connectHandlers()
     connect(CheckforUpdates1, &QAction::triggered, this, &TForm1::CheckforUpdates1Click);
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
     m_editMenu = std::make_unique<EditMenuRouter>(
-        Edit1, EditMenuRouter::Actions{Undo1, Cut1, Copy1, Paste1}, SyntaxMemo1, ErrorsMemo);
+        Edit1, EditMenuRouter::Actions{Undo1, Cut1, Copy1, Paste1}, SyntaxMemo1);
     connect(CopyAll1, &QAction::triggered, this, &TForm1::CopyAll1Click);
     CopyAll1->setEnabled(!SyntaxMemo1->document()->isEmpty());
     connect(SyntaxMemo1, &QPlainTextEdit::textChanged, this,
@@ -254,8 +298,15 @@ void TForm1::FormCreate()
 void TForm1::FormShow()
 {
     // Window bounds first, so that a restored maximised state keeps them as the normal bounds.
-    PropsManager2->LoadProps();
-    PropsManager1->LoadProps();
+    const bool windowKey = PropsManager2->LoadProps(TPropsManager::MissingKey::Leave);
+    const bool mainKey = PropsManager1->LoadProps(TPropsManager::MissingKey::Leave);
+    // A first start makes the two keys once the window is on the screen, in one write: syncing the
+    // settings file to the disk can take longer than the whole window takes to appear.
+    if (!windowKey || !mainKey) {
+        QTimer::singleShot(0, this, [this] {
+            TPropsManager::CreateKeys({PropsManager2->IniSection, PropsManager1->IniSection});
+        });
+    }
     ConfigBits = nullptr;
     SelectingMCU = false;
     // The box has the focus when the window opens; what the user types first replaces the
@@ -427,7 +478,8 @@ void TForm1::CopyAll1Click()
 void TForm1::showGenerated(const GeneratedText &text)
 {
     m_output->show(text.lines, text.lexer);
-    if (!text.newErrorLines.isEmpty()) {
+    // A panel made later takes the document's lines, these included.
+    if (!text.newErrorLines.isEmpty() && ErrorsMemo) {
         SyntaxMemo::UpdateScope update(ErrorsMemo);
         for (const QString &line : text.newErrorLines)
             ErrorsMemo->appendLine(line);

@@ -121,6 +121,18 @@ public:
     QMenu *PopupMenu1 = nullptr;
     TSmartTagManager *SmartTagManager1 = nullptr;
     SmartTagMenu *SmartTagPopup = nullptr;
+    // The errors panel under the output editor: never shown, it only collects the lines of
+    // options without an old-style name. Made on first use (errorsMemo()), null until then, and
+    // then holding every such line of the run.
+    QWidget *Panel5 = nullptr;
+    QVBoxLayout *ErrorsPaneLayout = nullptr;
+    QWidget *Panel6 = nullptr;
+    QHBoxLayout *ErrorsBarLayout = nullptr;
+    QLabel *Label3 = nullptr;
+    QSpacerItem *ErrorsBarFill = nullptr;
+    QPushButton *ErrorsCloseButton = nullptr;
+    SyntaxMemo *ErrorsMemo = nullptr;
+    SyntaxMemo *errorsMemo();
     TPropsManager *PropsManager1 = nullptr; // main settings
     TPropsManager *PropsManager2 = nullptr; // window settings
     TecSingleInstance *CFGSingleInstance1 = nullptr;
@@ -139,6 +151,7 @@ protected:
 private:
     void createEditorPane();
     void createSmartTags();
+    void createErrorsPane();
     void createUpdateComponents();
     void connectHandlers();
 

@@ -8,7 +8,7 @@
 
 EditMenuRouter::EditMenuRouter(QMenu *editMenu, const Actions &actions, SyntaxMemo *output,
                                SyntaxMemo *errors)
-    : m_actions(actions), m_output(output), m_errors(errors)
+    : m_actions(actions), m_output(output)
 {
     connect(editMenu, &QMenu::aboutToShow, this, &EditMenuRouter::updateActions);
     const auto editCommand = [this](QAction *action, SyntaxMemo::Command command) {
@@ -23,8 +23,17 @@ EditMenuRouter::EditMenuRouter(QMenu *editMenu, const Actions &actions, SyntaxMe
     editCommand(actions.paste, SyntaxMemo::Paste);
     connect(qApp, &QApplication::focusChanged, this, &EditMenuRouter::focusChanged);
     connect(output, &SyntaxMemo::commandStateChanged, this, &EditMenuRouter::updateActions);
-    connect(errors, &SyntaxMemo::commandStateChanged, this, &EditMenuRouter::updateActions);
+    if (errors)
+        setErrors(errors);
     updateActions();
+}
+
+void EditMenuRouter::setErrors(SyntaxMemo *errors)
+{
+    if (m_errors)
+        disconnect(m_errors, nullptr, this, nullptr);
+    m_errors = errors;
+    connect(errors, &SyntaxMemo::commandStateChanged, this, &EditMenuRouter::updateActions);
 }
 
 void EditMenuRouter::focusChanged(QWidget *previous, QWidget *now)

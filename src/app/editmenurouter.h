@@ -22,7 +22,11 @@ public:
         QAction *paste;
     };
 
-    EditMenuRouter(QMenu *editMenu, const Actions &actions, SyntaxMemo *output, SyntaxMemo *errors);
+    EditMenuRouter(QMenu *editMenu, const Actions &actions, SyntaxMemo *output,
+                   SyntaxMemo *errors = nullptr);
+
+    // The errors editor, when it is made after the router.
+    void setErrors(SyntaxMemo *errors);
 
     SyntaxMemo *focusedEditor() const { return m_focusedEditor; }
     void updateActions();

@@ -10,6 +10,7 @@
 #include <QMetaProperty>
 #include <QSplitter>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -365,10 +366,17 @@ QString TPropsManager::unescapeValue(QStringView stored)
     return text;
 }
 
-void TPropsManager::LoadProps()
+bool TPropsManager::LoadProps(MissingKey missing)
 {
     RegistryStore store;
-    const RegistryData::Key key = store.openKey(IniSection);
+    const RegistryData data = store.load();
+    const RegistryData::Key *stored = data.key(IniSection);
+    if (!stored) {
+        if (missing == MissingKey::Create)
+            store.update([this](RegistryData &d) { d.createKey(IniSection); });
+        return false; // a key just made holds nothing to restore
+    }
+    const RegistryData::Key &key = *stored;
     for (const QString &entry : std::as_const(Properties)) {
         const auto binding = resolve(Template, entry);
         if (!binding)
@@ -382,6 +390,20 @@ void TPropsManager::LoadProps()
         else
             writeMeta(binding->object, binding->meta, text);
     }
+    return true;
+}
+
+void TPropsManager::CreateKeys(const QStringList &sections)
+{
+    RegistryStore store;
+    const RegistryData data = store.load();
+    if (std::all_of(sections.begin(), sections.end(),
+                    [&](const QString &section) { return data.key(section) != nullptr; }))
+        return;
+    store.update([&](RegistryData &d) {
+        for (const QString &section : sections)
+            d.createKey(section);
+    });
 }
 
 void TPropsManager::SaveProps()

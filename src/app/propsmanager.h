@@ -25,8 +25,15 @@ public:
     QString IniSection;          // key below HKEY_CURRENT_USER
     QStringList Properties;
 
-    // Opens (creating) the key, restores every entry in list order, closes the key.
-    void LoadProps();
+    // What LoadProps does with a key the store does not hold yet.
+    enum class MissingKey { Create, Leave };
+
+    // Opens the key, restores every entry in list order, closes the key. A missing key is created
+    // unless `missing` says to leave it to CreateKeys (no write of the store then). Returns
+    // whether the key was there before the call.
+    bool LoadProps(MissingKey missing = MissingKey::Create);
+    // Creates whichever of these keys the store lacks, in one write; no write when it has them all.
+    static void CreateKeys(const QStringList &sections);
     // Opens (creating) the key, stores every entry in list order, closes the key.
     void SaveProps();
 

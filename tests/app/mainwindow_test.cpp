@@ -152,8 +152,9 @@ TEST_F(MainWindowTest, FirstStartShowsDesignDefaultsTheCatalogueAndTheBanner)
     EXPECT_EQ(w.SyntaxMemo1->lines(), TForm1::bannerLines());
     EXPECT_EQ(w.SyntaxMemo1->lexerName(), "Tessel");
     EXPECT_EQ(w.TreeView1->topLevelItemCount(), 0);
-    EXPECT_FALSE(w.Panel5->isVisible());
-    EXPECT_EQ(w.ErrorsMemo->lines(), QStringList{"ErrorsMemo"});
+    // The hidden errors panel waits until something asks for it.
+    EXPECT_EQ(w.Panel5, nullptr);
+    EXPECT_EQ(w.ErrorsMemo, nullptr);
     EXPECT_FALSE(w.ADD_Button->isVisible());
     EXPECT_FALSE(w.Multiple_CheckBox->isVisible());
 
@@ -372,6 +373,46 @@ TEST_F(MainWindowTest, EveryOptionControlRegenerates)
         const QString before = text();
         row.change(*form);
         EXPECT_NE(text(), before) << row.control;
+        form.reset();
+    }
+}
+
+// The errors panel holds the run's " Not Found" lines whether it is made before they arrive or
+// after, stays hidden, is made once, and leaves the output editor where it was.
+TEST_F(MainWindowTest, ErrorsPanelHoldsEveryNotFoundLineWheneverItIsMade)
+{
+    data.writeTree(QStringLiteral("NAMELESS"), "16X84\n"
+                                               "\tCONFIG\n"
+                                               "\t\tCP\n"
+                                               "\t\t\tOff\n"
+                                               "\t\t\t\t__config = _CP_OFF\n"
+                                               "\t\t\t\tconfig = CP = OFF\n"
+                                               "\t\t\t\tselected = true\n"
+                                               "\t\tWDTE\n"
+                                               "\t\t\tWatchdog off\n"
+                                               "\t\t\t\tconfig = WDTE = OFF\n"
+                                               "\t\t\t\tselected = true\n");
+    const QStringList expected{"ErrorsMemo", "Watchdog off Not Found", "Watchdog off Not Found"};
+    for (const bool madeFirst : {true, false}) {
+        SCOPED_TRACE(madeFirst ? "made before the lines" : "made after the lines");
+        TForm1 &w = start();
+        const QRect editor = w.SyntaxMemo1->geometry();
+        if (madeFirst) {
+            ASSERT_EQ(w.errorsMemo()->lines(), QStringList{"ErrorsMemo"});
+        }
+        load("NAMELESS");
+        QTest::mouseClick(w.OldStyleRadio, Qt::LeftButton, {}, QPoint(6, 8));
+        QTest::mouseClick(w.HeaderCheckBox, Qt::LeftButton, {}, QPoint(6, 8));
+        ASSERT_TRUE(text().contains("_CP_OFF"));
+
+        SyntaxMemo *errors = w.errorsMemo();
+        EXPECT_EQ(errors->lines(), expected);
+        EXPECT_EQ(errors->lexerName(), "Tessel");
+        EXPECT_EQ(w.errorsMemo(), errors);
+        EXPECT_EQ(w.findChildren<SyntaxMemo *>(QStringLiteral("ErrorsMemo")).size(), 1);
+        EXPECT_EQ(w.Splitter2->indexOf(w.Panel5), 1);
+        EXPECT_FALSE(w.Panel5->isVisible());
+        EXPECT_EQ(w.SyntaxMemo1->geometry(), editor);
         form.reset();
     }
 }

@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 void PrintTo(const QString &s, std::ostream *os)
 {
@@ -80,6 +82,11 @@ protected:
     {
         ASSERT_TRUE(
             RegistryStore().update([&](RegistryData &d) { d.setValue(mainKey, name, value); }));
+    }
+    static ino_t inode(const QString &path)
+    {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
     }
     const RegistryValue *stored(const RegistryData &data, const QString &name)
     {
@@ -183,6 +190,33 @@ TEST_F(PropsManagerTest, FirstLoadCreatesTheEmptyKeyAndKeepsDefaults)
     EXPECT_EQ(w.column->value(), 30);
     EXPECT_EQ(w.columnChanges, 0);
     EXPECT_EQ(w.mcu->currentText(), QStringLiteral("Select an MCU"));
+}
+
+// A load that leaves a missing key writes nothing; CreateKeys then makes every missing key in
+// one write and leaves a store that has them all untouched.
+TEST_F(PropsManagerTest, LeftKeysAreMadeByOneLaterWrite)
+{
+    const QString windowKey = mainKey + QStringLiteral("\\Window");
+    SettingsWindow w;
+    EXPECT_FALSE(manager(w, mainSettings).LoadProps(TPropsManager::MissingKey::Leave));
+    EXPECT_FALSE(QFile::exists(RegistryStore::userStorePath()));
+
+    TPropsManager::CreateKeys({windowKey, mainKey});
+    RegistryData data = RegistryStore().load();
+    ASSERT_NE(data.key(mainKey), nullptr);
+    ASSERT_NE(data.key(windowKey), nullptr);
+    EXPECT_TRUE(data.key(mainKey)->values.isEmpty());
+    EXPECT_TRUE(data.key(windowKey)->values.isEmpty());
+
+    // With both keys there, the file is not replaced again (a write renames a new file over it).
+    store(QStringLiteral("CommentColumn.Value"), RegistryValue::fromString(QStringLiteral("44")));
+    const ino_t before = inode(RegistryStore::userStorePath());
+    TPropsManager::CreateKeys({windowKey, mainKey});
+    EXPECT_EQ(inode(RegistryStore::userStorePath()), before);
+
+    // A key that is there is restored whatever the choice for a missing one.
+    EXPECT_TRUE(manager(w, mainSettings).LoadProps(TPropsManager::MissingKey::Leave));
+    EXPECT_EQ(w.column->value(), 44);
 }
 
 // Each stored value that cannot be used is passed over; the entries after it still load.

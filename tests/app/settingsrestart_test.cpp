@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -71,7 +72,13 @@ protected:
 
 TEST_F(Restart, FirstStartCreatesEmptyKeysAndKeepsDefaults)
 {
-    auto form = start();
+    // The window comes up before the settings file is written: the keys are made from the event
+    // loop, after the window has been shown.
+    auto form = std::make_unique<TForm1>();
+    form->FormCreate();
+    form->show();
+    EXPECT_FALSE(QFile::exists(RegistryStore::userStorePath()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     const RegistryData d = RegistryStore().load();
     ASSERT_NE(d.key(mainKey), nullptr);
     ASSERT_NE(d.key(windowKey), nullptr);
