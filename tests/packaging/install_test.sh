@@ -131,10 +131,10 @@ wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
 grep -qx "StartupWMClass=$wm_class" "$desktop" || fail "the window's class \"$wm_class\" is not the desktop entry's"
 icon=$(xprop -id "$window" _NET_WM_ICON) && grep -q 'Icon (48 x 48)' <<<"$icon" || fail "the window has no icon"
 
-# Tree pane below the options area: empty before a device is loaded.
+# The tree below the options area and the filter box: empty before a device is loaded.
 tree_colours() {
   import -window "$window" "$work/window.png" &&
-    convert "$work/window.png" -crop 270x400+10+140 +repage -format '%k' info: || echo 0
+    convert "$work/window.png" -crop 270x380+10+165 +repage -format '%k' info: || echo 0
 }
 timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the main window"
 sleep 0.5
