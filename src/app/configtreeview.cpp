@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace {
@@ -229,8 +230,14 @@ bool ConfigTreeView::viewportEvent(QEvent *event)
         const auto *help = static_cast<QHelpEvent *>(event);
         const QTreeWidgetItem *item = itemAt(help->pos());
         if (item && item->toolTip(0).isEmpty() && textCutOff(item)) {
-            QToolTip::showText(help->globalPos(), item->text(0), viewport(),
-                               visualItemRect(item));
+            // Shown as it stands, even where it looks like markup.
+            const QString text = item->text(0);
+            QToolTip::showText(help->globalPos(),
+                               Qt::mightBeRichText(text)
+                                   ? QStringLiteral("<p style='white-space:pre'>%1</p>")
+                                         .arg(text.toHtmlEscaped())
+                                   : text,
+                               viewport(), visualItemRect(item));
             return true;
         }
     }
