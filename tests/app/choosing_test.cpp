@@ -1,18 +1,19 @@
-// Choosing in the main window's tree by keyboard and double click, with real key and pointer
-// events; the editor's place kept across the regenerations; the whole text of a cut-off node.
+// The main window driven by key and pointer events: choosing in the tree by keyboard and double
+// click, the editor's place kept across the regenerations, the whole text of a cut-off node, the
+// dragged splitter kept over a restart.
 #include "configtreefile.h"
 #include "mainwindowfixture.h"
 #include "syntaxmemo.h"
 #include "treenode.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QFile>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 
@@ -230,6 +231,7 @@ TEST_P(GestureTest, ActsAsThePopUpMenuAndKeepsTheTreeAsItWas)
     ASSERT_EQ(QApplication::focusWidget(), tree());
     ASSERT_EQ(tree()->currentItem(), item);
     const int scroll = tree()->verticalScrollBar()->value();
+    const int across = tree()->horizontalScrollBar()->value();
     const bool expanded = item->isExpanded();
     const QString text = editor()->toPlainText();
     QList<const TreeNode *> marks = chosen();
@@ -266,6 +268,7 @@ TEST_P(GestureTest, ActsAsThePopUpMenuAndKeepsTheTreeAsItWas)
     EXPECT_EQ(QApplication::focusWidget(), tree());
     EXPECT_EQ(tree()->currentItem(), item);
     EXPECT_EQ(tree()->verticalScrollBar()->value(), scroll);
+    EXPECT_EQ(tree()->horizontalScrollBar()->value(), across);
 }
 
 INSTANTIATE_TEST_SUITE_P(
