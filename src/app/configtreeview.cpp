@@ -192,8 +192,8 @@ void ConfigTreeView::keyPressEvent(QKeyEvent *event)
 
 void ConfigTreeView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // A double click on an option's row chooses it instead of folding its attribute lines; one on
-    // its expand arrow, left of the row, still folds.
+    // A double click on an option's row chooses it instead of folding its attribute lines; its
+    // expand arrow, left of the row, keeps the tree's own handling.
     const QPoint at = event->position().toPoint();
     QTreeWidgetItem *item = itemAt(at);
     if (event->button() == Qt::LeftButton && item && at.x() >= visualItemRect(item).left() &&
