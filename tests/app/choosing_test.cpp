@@ -149,6 +149,12 @@ TEST_F(ChoosingTest, PicksNearTheEndKeepTheEditorsPlace)
         EXPECT_NE(editor()->toPlainText(), text) << "the pick regenerated the text";
         EXPECT_EQ(placeOf(editor()), before) << "after choosing " << setting->text.toStdString();
     }
+    // An output option control regenerates the same device's text as well.
+    const QString text = editor()->toPlainText();
+    form->CommentColumn->setFocus();
+    key(Qt::Key_Up);
+    ASSERT_NE(editor()->toPlainText(), text);
+    EXPECT_EQ(placeOf(editor()), before) << "after moving the comment column";
 }
 
 enum class NewText { AnotherDevice, SameDeviceAgain, AfterFileNew };
