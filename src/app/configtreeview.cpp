@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace {
@@ -191,8 +192,8 @@ void ConfigTreeView::keyPressEvent(QKeyEvent *event)
 
 void ConfigTreeView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // A double click on an option's row chooses it instead of folding its attribute lines; one on
-    // its expand arrow, left of the row, still folds.
+    // A double click on an option's row chooses it instead of folding its attribute lines; its
+    // expand arrow, left of the row, keeps the tree's own handling.
     const QPoint at = event->position().toPoint();
     QTreeWidgetItem *item = itemAt(at);
     if (event->button() == Qt::LeftButton && item && at.x() >= visualItemRect(item).left() &&
@@ -229,8 +230,14 @@ bool ConfigTreeView::viewportEvent(QEvent *event)
         const auto *help = static_cast<QHelpEvent *>(event);
         const QTreeWidgetItem *item = itemAt(help->pos());
         if (item && item->toolTip(0).isEmpty() && textCutOff(item)) {
-            QToolTip::showText(help->globalPos(), item->text(0), viewport(),
-                               visualItemRect(item));
+            // Shown as it stands, even where it looks like markup.
+            const QString text = item->text(0);
+            QToolTip::showText(help->globalPos(),
+                               Qt::mightBeRichText(text)
+                                   ? QStringLiteral("<p style='white-space:pre'>%1</p>")
+                                         .arg(text.toHtmlEscaped())
+                                   : text,
+                               viewport(), visualItemRect(item));
             return true;
         }
     }

@@ -1,5 +1,6 @@
-// Choosing in the main window's tree by keyboard and double click, with real key and pointer
-// events; the editor's place kept across the regenerations; the whole text of a cut-off node.
+// The main window driven by key and pointer events: choosing in the tree by keyboard and double
+// click, the editor's place kept across the regenerations, the whole text of a cut-off node, the
+// dragged splitter kept over a restart.
 #include "configtreefile.h"
 #include "mainwindowfixture.h"
 #include "syntaxmemo.h"
@@ -12,6 +13,7 @@
 #include <QTextBlock>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 
@@ -147,6 +149,12 @@ TEST_F(ChoosingTest, PicksNearTheEndKeepTheEditorsPlace)
         EXPECT_NE(editor()->toPlainText(), text) << "the pick regenerated the text";
         EXPECT_EQ(placeOf(editor()), before) << "after choosing " << setting->text.toStdString();
     }
+    // An output option control regenerates the same device's text as well.
+    const QString text = editor()->toPlainText();
+    form->CommentColumn->setFocus();
+    key(Qt::Key_Up);
+    ASSERT_NE(editor()->toPlainText(), text);
+    EXPECT_EQ(placeOf(editor()), before) << "after moving the comment column";
 }
 
 enum class NewText { AnotherDevice, SameDeviceAgain, AfterFileNew };
@@ -229,6 +237,7 @@ TEST_P(GestureTest, ActsAsThePopUpMenuAndKeepsTheTreeAsItWas)
     ASSERT_EQ(QApplication::focusWidget(), tree());
     ASSERT_EQ(tree()->currentItem(), item);
     const int scroll = tree()->verticalScrollBar()->value();
+    const int across = tree()->horizontalScrollBar()->value();
     const bool expanded = item->isExpanded();
     const QString text = editor()->toPlainText();
     QList<const TreeNode *> marks = chosen();
@@ -265,6 +274,7 @@ TEST_P(GestureTest, ActsAsThePopUpMenuAndKeepsTheTreeAsItWas)
     EXPECT_EQ(QApplication::focusWidget(), tree());
     EXPECT_EQ(tree()->currentItem(), item);
     EXPECT_EQ(tree()->verticalScrollBar()->value(), scroll);
+    EXPECT_EQ(tree()->horizontalScrollBar()->value(), across);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -289,6 +299,102 @@ INSTANTIATE_TEST_SUITE_P(
         GestureCase{"DoubleClickOnASettingFolds", Gesture::DoubleClick, Target::Setting,
                     Effect::Nothing, true}),
     [](const testing::TestParamInfo<GestureCase> &info) { return std::string(info.param.name); });
+
+enum class Node { LongOption, ShortSetting, Register };
+
+struct TipCase {
+    const char *name;
+    Node node;
+    bool scrolledRight; // the tree scrolled as far right as it goes
+    bool tipShown;      // else none appears
+};
+
+void PrintTo(const TipCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TipTest : public ChoosingTest, public testing::WithParamInterface<TipCase> {
+protected:
+    const TreeNode *node(Node which) const
+    {
+        const QList<TreeNode *> all = settings();
+        switch (which) {
+        case Node::LongOption: {
+            const TreeNode *longest = nullptr;
+            for (const TreeNode *s : all)
+                for (int i = 0; i < s->childCount(); ++i)
+                    if (!longest || s->child(i)->text.size() > longest->text.size())
+                        longest = s->child(i);
+            return longest;
+        }
+        case Node::ShortSetting:
+            return *std::min_element(all.cbegin(), all.cend(), [](auto *a, auto *b) {
+                return a->text.size() < b->text.size();
+            });
+        case Node::Register:
+            return all.front()->parent();
+        }
+        return nullptr;
+    }
+};
+
+// The pointer rests on a node; the tooltip that appears, if any, is read back.
+TEST_P(TipTest, ShowsTheWholeTextOfACutOffNodeOnly)
+{
+    const TipCase &c = GetParam();
+    const TreeNode *n = node(c.node);
+    QTreeWidgetItem *item = form->itemOf(n);
+    tree()->scrollToItem(item);
+    QScrollBar *across = tree()->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0) << "some text runs past the tree's right edge";
+    across->setValue(c.scrolledRight ? across->maximum() : 0);
+    // The register's own tooltip, the value of its configuration word, stays.
+    const QString expected = c.node == Node::Register ? item->toolTip(0) : n->text;
+    ASSERT_FALSE(expected.isEmpty());
+
+    // The pointer comes from the editor; a move that goes nowhere is no move.
+    QTest::mouseMove(editor()->viewport());
+    QTest::mouseMove(tree()->viewport(), QPoint(20, tree()->visualItemRect(item).center().y()));
+    const bool shown = QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000);
+    EXPECT_EQ(shown, c.tipShown);
+    if (shown) {
+        EXPECT_EQ(QToolTip::text(), expected);
+    }
+    QToolTip::hideText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tips, TipTest,
+    testing::Values(TipCase{"LongOptionRunsPastTheEdge", Node::LongOption, false, true},
+                    TipCase{"ShortSettingInView", Node::ShortSetting, false, false},
+                    TipCase{"ShortSettingScrolledOutOnTheLeft", Node::ShortSetting, true, true},
+                    TipCase{"RegisterKeepsItsWordTip", Node::Register, true, true}),
+    [](const testing::TestParamInfo<TipCase> &info) { return std::string(info.param.name); });
+
+// The splitter dragged by the pointer; the tree pane has the same width after a restart.
+TEST_F(ChoosingTest, DraggedSplitterComesBackAfterARestart)
+{
+    // Positions in the splitter, which stays where it is while its handle moves.
+    QSplitter *splitter = form->Splitter1;
+    const QSplitterHandle *handle = splitter->handle(1);
+    const int before = form->Panel1->width();
+    const QPoint grip = handle->geometry().center();
+    QTest::mousePress(splitter, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(splitter, grip + QPoint(150, 0));
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, grip + QPoint(150, 0));
+    const int dragged = form->Panel1->width();
+    // Within the pixel of the handle that the pointer holds.
+    EXPECT_NEAR(dragged, before + 150, 1);
+
+    form->close();
+    form = std::make_unique<TForm1>();
+    form->FormCreate();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(form->Panel1->width(), dragged);
+}
 
 } // namespace
 
