@@ -345,7 +345,8 @@ TEST_P(TipTest, ShowsTheWholeTextOfACutOffNodeOnly)
     const TipCase &c = GetParam();
     const TreeNode *n = node(c.node);
     QTreeWidgetItem *item = form->itemOf(n);
-    tree()->scrollToItem(item);
+    // In the middle, clear of the edges and the horizontal scroll bar.
+    tree()->scrollToItem(item, QAbstractItemView::PositionAtCenter);
     QScrollBar *across = tree()->horizontalScrollBar();
     ASSERT_GT(across->maximum(), 0) << "some text runs past the tree's right edge";
     across->setValue(c.scrolledRight ? across->maximum() : 0);
