@@ -73,6 +73,8 @@ void SettingsFilterBox::showOnly(const QList<TreeNode *> &settings)
     }
     for (TreeNode *node : std::as_const(m_branches)) {
         QTreeWidgetItem *item = m_view->itemOf(node);
+        if (!item)
+            continue;
         // The device stays, so an empty result still says which device it searched.
         const bool show = node->level() == 0 || shown.contains(node);
         if (item->isHidden() == show)
@@ -88,7 +90,7 @@ void SettingsFilterBox::showAll()
         return;
     m_filtering = false;
     for (TreeNode *node : std::as_const(m_branches)) {
-        if (QTreeWidgetItem *item = m_view->itemOf(node); item->isHidden())
+        if (QTreeWidgetItem *item = m_view->itemOf(node); item && item->isHidden())
             item->setHidden(false);
         node->expanded = m_expansion.value(node, node->expanded);
     }
@@ -108,7 +110,7 @@ void SettingsFilterBox::focusTree()
     if (hidden && m_filtering) {
         for (TreeNode *node : std::as_const(m_branches)) {
             QTreeWidgetItem *item = m_view->itemOf(node);
-            if (node->level() == 2 && !item->isHidden()) {
+            if (item && node->level() == 2 && !item->isHidden()) {
                 m_view->setCurrentItem(item);
                 break;
             }
