@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWindow>
 #include <utility>
 
 namespace {
@@ -284,17 +285,29 @@ void TForm1::FormShow()
     // Window bounds first, so that a restored maximised state keeps them as the normal bounds.
     const bool windowKey = PropsManager2->LoadProps(TPropsManager::MissingKey::Leave);
     const bool mainKey = PropsManager1->LoadProps(TPropsManager::MissingKey::Leave);
-    // A first start makes the two keys once the window is on the screen, in one write: syncing the
-    // settings file to the disk can take longer than the whole window takes to appear.
-    if (!windowKey || !mainKey) {
-        QTimer::singleShot(0, this, [this] {
-            TPropsManager::CreateKeys({PropsManager2->IniSection, PropsManager1->IniSection});
-        });
-    }
+    if (!windowKey || !mainKey)
+        createSettingsKeysWhenPainted();
     ConfigBits = nullptr;
     SelectingMCU = false;
     TecSingleInstance::trace(QStringLiteral("main window shown"));
     StartupTrace::mark("FormShow");
+}
+
+// A first start makes the two keys in one write once the window has been painted: syncing the
+// settings file to the disk can take longer than the whole window takes to appear. The window's
+// first expose paints it; the write waits for the event loop's next turn.
+void TForm1::createSettingsKeysWhenPainted()
+{
+    const auto create = [this] {
+        TPropsManager::CreateKeys({PropsManager2->IniSection, PropsManager1->IniSection});
+    };
+    QWindow *window = windowHandle();
+    if (!window) {
+        QTimer::singleShot(0, this, create);
+        return;
+    }
+    m_afterFirstPaint = create;
+    window->installEventFilter(this);
 }
 
 void TForm1::FormClose()
@@ -398,6 +411,10 @@ void TForm1::CPU_ComboBoxChange()
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_afterFirstPaint && watched == windowHandle() && event->type() == QEvent::Expose) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, std::exchange(m_afterFirstPaint, {}));
+    }
     if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonPress)
         TreeView1MouseDown(static_cast<QMouseEvent *>(event)->position().toPoint());
     return QMainWindow::eventFilter(watched, event);

@@ -146,6 +146,7 @@ private:
     void createEditorPane();
     void createSmartTags();
     void createErrorsPane();
+    void createSettingsKeysWhenPainted();
     void createUpdateComponents();
     void connectHandlers();
 
@@ -162,4 +163,6 @@ private:
     std::unique_ptr<McuBoxInput> m_mcuBoxInput;
     std::unique_ptr<WordsSummary> m_words;
     bool m_shown = false;
+    // Runs once the window's first expose has painted it.
+    std::function<void()> m_afterFirstPaint;
 };
