@@ -293,21 +293,25 @@ void TForm1::FormShow()
     StartupTrace::mark("FormShow");
 }
 
-// A first start makes the two keys in one write once the window has been painted: syncing the
-// settings file to the disk can take longer than the whole window takes to appear. The window's
-// first expose paints it; the write waits for the event loop's next turn.
-void TForm1::createSettingsKeysWhenPainted()
+void TForm1::afterFirstPaint(std::function<void()> task)
 {
-    const auto create = [this] {
-        TPropsManager::CreateKeys({PropsManager2->IniSection, PropsManager1->IniSection});
-    };
     QWindow *window = windowHandle();
     if (!window) {
-        QTimer::singleShot(0, this, create);
+        QTimer::singleShot(0, this, std::move(task));
         return;
     }
-    m_afterFirstPaint = create;
-    window->installEventFilter(this);
+    if (m_afterFirstPaint.empty())
+        window->installEventFilter(this);
+    m_afterFirstPaint.push_back(std::move(task));
+}
+
+// A first start makes the two keys in one write once the window is up: syncing the settings file
+// to the disk can take longer than the whole window takes to appear.
+void TForm1::createSettingsKeysWhenPainted()
+{
+    afterFirstPaint([this] {
+        TPropsManager::CreateKeys({PropsManager2->IniSection, PropsManager1->IniSection});
+    });
 }
 
 void TForm1::FormClose()
@@ -411,9 +415,15 @@ void TForm1::CPU_ComboBoxChange()
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_afterFirstPaint && watched == windowHandle() && event->type() == QEvent::Expose) {
+    // The window's first expose paints it; the waiting tasks run on the event loop's next turn.
+    if (!m_afterFirstPaint.empty() && watched == windowHandle() &&
+        event->type() == QEvent::Expose) {
         watched->removeEventFilter(this);
-        QTimer::singleShot(0, this, std::exchange(m_afterFirstPaint, {}));
+        QTimer::singleShot(0, this, [tasks = std::exchange(m_afterFirstPaint, {})] {
+            StartupTrace::mark("first paint");
+            for (const auto &task : tasks)
+                task();
+        });
     }
     if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonPress)
         TreeView1MouseDown(static_cast<QMouseEvent *>(event)->position().toPoint());

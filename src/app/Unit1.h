@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class EditMenuRouter;
 class McuBoxInput;
@@ -100,6 +101,10 @@ public:
     TreeNode *nodeOf(const QTreeWidgetItem *item) const { return TreeView1->nodeOf(item); }
     QTreeWidgetItem *itemOf(const TreeNode *node) const { return TreeView1->itemOf(node); }
 
+    // Runs `task` from the event loop once the shown window's first expose has painted it: for
+    // work the first paint does not need.
+    void afterFirstPaint(std::function<void()> task);
+
     // Runs an action and reports any error it raises in the standard error message box.
     void runReportingErrors(const std::function<void()> &action);
 
@@ -163,6 +168,5 @@ private:
     std::unique_ptr<McuBoxInput> m_mcuBoxInput;
     std::unique_ptr<WordsSummary> m_words;
     bool m_shown = false;
-    // Runs once the window's first expose has painted it.
-    std::function<void()> m_afterFirstPaint;
+    std::vector<std::function<void()>> m_afterFirstPaint;
 };
