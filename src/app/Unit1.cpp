@@ -145,8 +145,8 @@ SyntaxMemo *TForm1::errorsMemo()
     return ErrorsMemo;
 }
 
-// Made on first use: nothing shows the panel, yet at start its button's bold font alone cost as
-// much as the menus.
+// Made on first use: nothing shows the panel, yet making it at start cost a second editor, a style
+// sheet and a bold font for its button.
 void TForm1::createErrorsPane()
 {
     Panel5 = named(new QWidget(Splitter2), "Panel5");

@@ -77,8 +77,8 @@ int main(int argc, char *argv[])
     StartupTrace::mark("FormCreate");
     form.show();
     StartupTrace::mark("show");
-    // Given to the window once it has been painted: decoding every size of the icon takes longer
-    // than the paint itself, which does not need it.
+    // Given to the window once it has been painted: decoding every size of the icon would hold back
+    // the first paint, which does not need it.
     form.afterFirstPaint([] {
         QApplication::setWindowIcon(applicationIcon());
         StartupTrace::mark("icon");
