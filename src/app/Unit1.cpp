@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWindow>
 #include <utility>
 
 namespace {
@@ -150,8 +151,8 @@ SyntaxMemo *TForm1::errorsMemo()
     return ErrorsMemo;
 }
 
-// Made on first use: nothing shows the panel, yet at start its button's bold font alone cost as
-// much as the menus.
+// Made on first use: nothing shows the panel, yet making it at start cost a second editor, a style
+// sheet and a bold font for its button.
 void TForm1::createErrorsPane()
 {
     Panel5 = named(new QWidget(Splitter2), "Panel5");
@@ -300,13 +301,8 @@ void TForm1::FormShow()
     // Window bounds first, so that a restored maximised state keeps them as the normal bounds.
     const bool windowKey = PropsManager2->LoadProps(TPropsManager::MissingKey::Leave);
     const bool mainKey = PropsManager1->LoadProps(TPropsManager::MissingKey::Leave);
-    // A first start makes the two keys once the window is on the screen, in one write: syncing the
-    // settings file to the disk can take longer than the whole window takes to appear.
-    if (!windowKey || !mainKey) {
-        QTimer::singleShot(0, this, [this] {
-            TPropsManager::CreateKeys({PropsManager2->IniSection, PropsManager1->IniSection});
-        });
-    }
+    if (!windowKey || !mainKey)
+        createSettingsKeysWhenPainted();
     ConfigBits = nullptr;
     SelectingMCU = false;
     // The box has the focus when the window opens; what the user types first replaces the
@@ -314,6 +310,27 @@ void TForm1::FormShow()
     CPU_ComboBox->lineEdit()->selectAll();
     TecSingleInstance::trace(QStringLiteral("main window shown"));
     StartupTrace::mark("FormShow");
+}
+
+void TForm1::afterFirstPaint(std::function<void()> task)
+{
+    QWindow *window = windowHandle();
+    if (!window) {
+        QTimer::singleShot(0, this, std::move(task));
+        return;
+    }
+    if (m_afterFirstPaint.empty())
+        window->installEventFilter(this);
+    m_afterFirstPaint.push_back(std::move(task));
+}
+
+// A first start makes the two keys in one write once the window is up: syncing the settings file
+// to the disk can take longer than the whole window takes to appear.
+void TForm1::createSettingsKeysWhenPainted()
+{
+    afterFirstPaint([this] {
+        TPropsManager::CreateKeys({PropsManager2->IniSection, PropsManager1->IniSection});
+    });
 }
 
 void TForm1::FormClose()
@@ -417,6 +434,16 @@ void TForm1::CPU_ComboBoxChange()
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window's first expose paints it; the waiting tasks run on the event loop's next turn.
+    if (!m_afterFirstPaint.empty() && watched == windowHandle() &&
+        event->type() == QEvent::Expose) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, [tasks = std::exchange(m_afterFirstPaint, {})] {
+            StartupTrace::mark("first paint");
+            for (const auto &task : tasks)
+                task();
+        });
+    }
     if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonPress)
         TreeView1MouseDown(static_cast<QMouseEvent *>(event)->position().toPoint());
     return QMainWindow::eventFilter(watched, event);

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class EditMenuRouter;
 class McuBoxInput;
@@ -106,6 +107,10 @@ public:
     TreeNode *nodeOf(const QTreeWidgetItem *item) const { return TreeView1->nodeOf(item); }
     QTreeWidgetItem *itemOf(const TreeNode *node) const { return TreeView1->itemOf(node); }
 
+    // Runs `task` from the event loop once the shown window's first expose has painted it: for
+    // work the first paint does not need.
+    void afterFirstPaint(std::function<void()> task);
+
     // Runs an action and reports any error it raises in the standard error message box.
     void runReportingErrors(const std::function<void()> &action);
 
@@ -152,6 +157,7 @@ private:
     void createEditorPane();
     void createSmartTags();
     void createErrorsPane();
+    void createSettingsKeysWhenPainted();
     void createUpdateComponents();
     void connectHandlers();
 
@@ -171,4 +177,5 @@ private:
     std::unique_ptr<OutputPane> m_output;
     std::unique_ptr<SettingsFilterBox> m_settingsFilter;
     bool m_shown = false;
+    std::vector<std::function<void()>> m_afterFirstPaint;
 };

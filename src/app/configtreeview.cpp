@@ -22,6 +22,9 @@ ConfigTreeView::ConfigTreeView(QWidget *parent) : QTreeWidget(parent)
     // The state image and the image side by side.
     setIconSize(QSize(2 * ImageList::Size, ImageList::Size));
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The header is hidden; measuring its label would load a bold font for nothing while the
+    // window first shows. The items alone size the column.
+    headerItem()->setSizeHint(0, QSize(0, 0));
 
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
         if (!m_syncing && m_session)

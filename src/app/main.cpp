@@ -77,10 +77,12 @@ int main(int argc, char *argv[])
     StartupTrace::mark("FormCreate");
     form.show();
     StartupTrace::mark("show");
-    // Given to the window once it is mapped: reading the image files loads every image-format
-    // plugin, which the window's first paint does not need.
-    QApplication::setWindowIcon(applicationIcon());
-    StartupTrace::mark("icon");
+    // Given to the window once it has been painted: decoding every size of the icon would hold back
+    // the first paint, which does not need it.
+    form.afterFirstPaint([] {
+        QApplication::setWindowIcon(applicationIcon());
+        StartupTrace::mark("icon");
+    });
     QTimer::singleShot(0, [] { StartupTrace::mark("event loop"); });
     return app.exec();
 }

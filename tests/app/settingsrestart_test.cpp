@@ -73,12 +73,13 @@ protected:
 TEST_F(Restart, FirstStartCreatesEmptyKeysAndKeepsDefaults)
 {
     // The window comes up before the settings file is written: the keys are made from the event
-    // loop, after the window has been shown.
+    // loop once the window has been painted.
     auto form = std::make_unique<TForm1>();
     form->FormCreate();
     form->show();
     EXPECT_FALSE(QFile::exists(RegistryStore::userStorePath()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitFor([] { return RegistryStore().load().key(windowKey) != nullptr; }));
     const RegistryData d = RegistryStore().load();
     ASSERT_NE(d.key(mainKey), nullptr);
     ASSERT_NE(d.key(windowKey), nullptr);
