@@ -15,6 +15,12 @@ SettingsFilterBox::SettingsFilterBox(QLineEdit *box, ConfigTreeView *view)
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, &SettingsFilterBox::focusBox);
     connect(box, &QLineEdit::textChanged, this, &SettingsFilterBox::apply);
+    // The clear button's icon is looked up in the icon themes, which takes longer than the rest of
+    // the window together; the button only shows with text, so it comes with the first text.
+    connect(box, &QLineEdit::textChanged, this, [box](const QString &text) {
+        if (!text.isEmpty() && !box->isClearButtonEnabled())
+            box->setClearButtonEnabled(true);
+    });
     box->installEventFilter(this);
 }
 
