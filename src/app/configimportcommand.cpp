@@ -57,13 +57,15 @@ ImportRequest ConfigImportCommand::request()
         request.catalogue.append(m_form.CPU_ComboBox->itemText(i));
     // Another device comes in as when it is picked in the MCU box: the box shows its name, the
     // old device goes and the new one loads.
-    request.loadDevice = [this](const QString &device) {
-        m_form.CPU_ComboBox->setEditText(device);
-        m_form.SelectingMCU = false;
-        m_form.CPU_ComboBoxChange();
-        return !m_form.session().isEmpty();
+    // The request may outlive this command; it holds on to the window only.
+    TForm1 *form = &m_form;
+    request.loadDevice = [form](const QString &device) {
+        form->CPU_ComboBox->setEditText(device);
+        form->SelectingMCU = false;
+        form->CPU_ComboBoxChange();
+        return !form->session().isEmpty();
     };
-    request.chooseOnly = [this](const QList<TreeNode *> &options) { m_form.chooseOnly(options); };
+    request.chooseOnly = [form](const QList<TreeNode *> &options) { form->chooseOnly(options); };
     return request;
 }
 

@@ -14,6 +14,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -207,12 +208,14 @@ void PrintTo(const GestureCase &c, std::ostream *os)
 
 class GestureTest : public ChoosingTest, public testing::WithParamInterface<GestureCase> {
 protected:
-    QList<const TreeNode *> chosen() const
+    // A vector: comparing two empty QLists of pointers hands memcmp null pointers, which the
+    // undefined-behaviour sanitizer reports.
+    std::vector<const TreeNode *> chosen() const
     {
-        QList<const TreeNode *> out;
+        std::vector<const TreeNode *> out;
         form->session().tree().forEach([&](TreeNode *n) {
             if (n->isChosen())
-                out.append(n);
+                out.push_back(n);
             return true;
         });
         return out;
@@ -240,7 +243,7 @@ TEST_P(GestureTest, ActsAsThePopUpMenuAndKeepsTheTreeAsItWas)
     const int across = tree()->horizontalScrollBar()->value();
     const bool expanded = item->isExpanded();
     const QString text = editor()->toPlainText();
-    QList<const TreeNode *> marks = chosen();
+    std::vector<const TreeNode *> marks = chosen();
     generations = 0;
 
     switch (c.gesture) {
@@ -261,10 +264,10 @@ TEST_P(GestureTest, ActsAsThePopUpMenuAndKeepsTheTreeAsItWas)
         break;
     }
 
-    if (c.effect == Effect::Chooses && !marks.contains(option))
-        marks.append(option);
+    if (c.effect == Effect::Chooses && std::find(marks.begin(), marks.end(), option) == marks.end())
+        marks.push_back(option);
     if (c.effect == Effect::Unselects)
-        marks.removeOne(option);
+        std::erase(marks, option);
     EXPECT_EQ(chosen(), marks);
     EXPECT_EQ(generations, c.effect == Effect::Nothing ? 0 : 1);
     const bool changesText = c.effect == Effect::Unselects ||
@@ -284,8 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
         GestureCase{"KeypadEnterChooses", Gesture::KeypadEnter, Target::Option, Effect::Chooses,
                     false},
         GestureCase{"SpaceChooses", Gesture::Space, Target::Option, Effect::Chooses, false},
-        GestureCase{"DoubleClickChoosesAndKeepsTheLinesShown", Gesture::DoubleClick,
-                    Target::Option, Effect::Chooses, false},
+        GestureCase{"DoubleClickChoosesAndKeepsTheLinesShown", Gesture::DoubleClick, Target::Option,
+                    Effect::Chooses, false},
         GestureCase{"ReturnOnTheChosenRegenerates", Gesture::Return, Target::ChosenOption,
                     Effect::Chooses, false},
         GestureCase{"DeleteUnselects", Gesture::Delete, Target::ChosenOption, Effect::Unselects,
@@ -294,8 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Effect::Nothing, false},
         GestureCase{"ReturnOnASettingDoesNothing", Gesture::Return, Target::Setting,
                     Effect::Nothing, false},
-        GestureCase{"SpaceOnASettingDoesNothing", Gesture::Space, Target::Setting,
-                    Effect::Nothing, false},
+        GestureCase{"SpaceOnASettingDoesNothing", Gesture::Space, Target::Setting, Effect::Nothing,
+                    false},
         GestureCase{"DoubleClickOnASettingFolds", Gesture::DoubleClick, Target::Setting,
                     Effect::Nothing, true}),
     [](const testing::TestParamInfo<GestureCase> &info) { return std::string(info.param.name); });
