@@ -1,6 +1,7 @@
 // File > Export Configuration and Edit > Copy All on real devices, offscreen.
 #include "Unit1.h"
 #include "configexportcommand.h"
+#include "dialogwatcher.h"
 #include "mainwindowfixture.h"
 #include "syntaxmemo.h"
 #include "textfile.h"
@@ -15,37 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Answers the modal dialogs that open while it lives: a save dialog gets `file` typed in, a
-// message box is closed and its title and text kept.
-class DialogWatcher {
-public:
-    explicit DialogWatcher(QString file = {}) : m_file(std::move(file))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                boxes.append(box->windowTitle() + QLatin1Char('|') + box->text());
-                box->accept();
-            } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-                nameFilters = dialog->nameFilters();
-                selectedFilter = dialog->selectedNameFilter();
-                dialog->selectFile(m_file);
-                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                    name->setText(m_file);
-                static_cast<QDialog *>(dialog)->accept();
-            }
-        });
-        m_timer.start(10);
-    }
-    QStringList boxes;
-    QStringList nameFilters;
-    QString selectedFilter;
-
-private:
-    QString m_file;
-    QTimer m_timer;
-};
 
 QStringList chosen(const Tree &tree)
 {

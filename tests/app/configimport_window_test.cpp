@@ -1,5 +1,6 @@
 // File > Import Configuration driven through the window's menu actions, offscreen.
 #include "Unit1.h"
+#include "dialogwatcher.h"
 #include "mainwindowfixture.h"
 #include "mcucombobox.h"
 #include "syntaxmemo.h"
@@ -21,36 +22,6 @@
 #include <memory>
 
 namespace {
-
-// Answers the modal dialogs that open while it lives: a file dialog gets `file`, a message box is
-// closed and its title and text kept.
-class DialogWatcher {
-public:
-    explicit DialogWatcher(QString file = {}) : m_file(std::move(file))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                boxes.append(box->windowTitle() + QLatin1Char('|') + box->text());
-                box->accept();
-            } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-                nameFilters = dialog->nameFilters();
-                dialog->selectFile(m_file);
-                // A visible dialog whose name field has the focus leaves that field as it is.
-                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                    name->setText(m_file);
-                static_cast<QDialog *>(dialog)->accept(); // public in QDialog
-            }
-        });
-        m_timer.start(10);
-    }
-    QStringList boxes;
-    QStringList nameFilters;
-
-private:
-    QString m_file;
-    QTimer m_timer;
-};
 
 class ConfigImportWindowTest : public MainWindowFixture {
 protected:
