@@ -48,6 +48,23 @@ protected:
     SyntaxMemo memo;
 };
 
+// The editor names an installed family up front; the face drawn must be the one the font database
+// gives for "Courier New" itself.
+TEST_F(SyntaxMemoTest, FontIsTheFaceCourierNewResolvesTo)
+{
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setPixelSize(13);
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setFixedPitch(true);
+    const QFontInfo expected(courier);
+    const QFontInfo shown(memo.font());
+    EXPECT_EQ(shown.family().toStdString(), expected.family().toStdString());
+    EXPECT_EQ(shown.styleName().toStdString(), expected.styleName().toStdString());
+    EXPECT_EQ(shown.pixelSize(), expected.pixelSize());
+    EXPECT_EQ(QFontMetricsF(memo.font()).horizontalAdvance(QStringLiteral("MMMM")),
+              QFontMetricsF(courier).horizontalAdvance(QStringLiteral("MMMM")));
+}
+
 TEST_F(SyntaxMemoTest, LineOperationsKeepEveryLineIncludingEmptyOnes)
 {
     memo.clearLines();
