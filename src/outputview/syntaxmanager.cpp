@@ -5,20 +5,40 @@
 
 SyntaxManager::SyntaxManager(QObject *parent) : QObject(parent)
 {
-    auto resolve = [this](const QString &name) { return FindAnalyzer(name); };
-    m_lexers.push_back(std::make_unique<SyntAnalyzer>(TesselLexerDefinition()));
-    m_lexers.push_back(std::make_unique<SyntAnalyzer>(MpasmLexerDefinition()));
-    for (auto &lexer : m_lexers)
-        lexer->resolveSubLexers(resolve);
+    m_lexers.push_back({u"Tessel", TesselLexerDefinition, nullptr, nullptr});
+    m_lexers.push_back({u"MPASM", MpasmLexerDefinition, nullptr, nullptr});
 }
 
 SyntaxManager::~SyntaxManager() = default;
 
+SyntAnalyzer *SyntaxManager::analyzer(int index) const
+{
+    Entry &entry = m_lexers[size_t(index)];
+    if (!entry.lexer) {
+        LexerDefinition definition = entry.definition ? std::move(*entry.definition) : entry.define();
+        entry.definition.reset();
+        entry.lexer = std::make_unique<SyntAnalyzer>(std::move(definition));
+        // Resolved once the lexer is in place, so that two lexers naming each other meet.
+        entry.lexer->resolveSubLexers([this](const QString &name) { return FindAnalyzer(name); });
+    }
+    return entry.lexer.get();
+}
+
+const LexerDefinition &SyntaxManager::definition(int index) const
+{
+    Entry &entry = m_lexers[size_t(index)];
+    if (entry.lexer)
+        return entry.lexer->definition();
+    if (!entry.definition)
+        entry.definition = std::make_unique<LexerDefinition>(entry.define());
+    return *entry.definition;
+}
+
 SyntAnalyzer *SyntaxManager::FindAnalyzer(QStringView name) const
 {
-    for (const auto &lexer : m_lexers) {
-        if (equalsAsciiNoCase(lexer->LexerName(), name))
-            return lexer.get();
+    for (int i = 0; i < count(); ++i) {
+        if (equalsAsciiNoCase(m_lexers[size_t(i)].name, name))
+            return analyzer(i);
     }
     return nullptr;
 }
@@ -27,13 +47,14 @@ SyntAnalyzer *SyntaxManager::AnalyzerForFile(QStringView fileName) const
 {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     const QStringView ext = dot < 0 ? QStringView() : fileName.mid(dot + 1);
-    for (const auto &lexer : m_lexers) {
-        if (lexer->isInternal() || lexer->definition().Extentions.isEmpty())
+    for (int i = 0; i < count(); ++i) {
+        const LexerDefinition &def = definition(i);
+        if (def.Internal || def.Extentions.isEmpty())
             continue;
-        const QStringList exts = lexer->definition().Extentions.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList exts = def.Extentions.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (const QString &e : exts) {
             if (e.compare(ext, Qt::CaseInsensitive) == 0)
-                return lexer.get();
+                return analyzer(i);
         }
     }
     return nullptr;

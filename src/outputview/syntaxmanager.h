@@ -8,6 +8,8 @@
 #include <vector>
 
 // The lexer library (TSyntaxManager): the BASIC lexer "Tessel" and the MPASM lexer "MPASM".
+// Each lexer is compiled when it is first asked for: the window starts with its own copy of the
+// BASIC lexer and needs the library's only once a device is loaded.
 class SyntaxManager : public QObject {
     Q_OBJECT
 public:
@@ -15,7 +17,7 @@ public:
     ~SyntaxManager() override;
 
     int count() const { return int(m_lexers.size()); }
-    SyntAnalyzer *analyzer(int index) const { return m_lexers[size_t(index)].get(); }
+    SyntAnalyzer *analyzer(int index) const;
 
     // The first lexer whose name equals `name` with ASCII letters in any case, or none.
     SyntAnalyzer *FindAnalyzer(QStringView name) const;
@@ -27,7 +29,15 @@ public:
     std::unique_ptr<SyntAnalyzer> createStartUpLexer(QObject *parent = nullptr) const;
 
 private:
-    std::vector<std::unique_ptr<SyntAnalyzer>> m_lexers;
+    struct Entry {
+        QStringView name; // the definition's LexerName
+        LexerDefinition (*define)();
+        std::unique_ptr<LexerDefinition> definition; // made for the file extensions alone
+        std::unique_ptr<SyntAnalyzer> lexer;
+    };
+    const LexerDefinition &definition(int index) const;
+
+    mutable std::vector<Entry> m_lexers;
 };
 
 // The tag list of condition 0 of the lexer's block rule with that display name, or none.

@@ -39,6 +39,22 @@ TEST(LexerLibrary, FindsLexersByNameAndExtension)
         EXPECT_EQ(sub->analyzer, mpasm);
 }
 
+// Lexers are compiled on first request; whatever is asked first, each name gives one lexer and the
+// sub-lexer rules meet the library's own.
+TEST(LexerLibrary, FirstRequestsInAnyOrderGiveOneLexerPerName)
+{
+    SyntaxManager library;
+    SyntAnalyzer *mpasm = library.AnalyzerForFile(u"a.asm");
+    ASSERT_NE(mpasm, nullptr);
+    for (int i = 0; i < library.count(); ++i) {
+        SyntAnalyzer *lexer = library.analyzer(i);
+        EXPECT_EQ(library.FindAnalyzer(lexer->LexerName()), lexer) << lexer->LexerName().toStdString();
+    }
+    EXPECT_EQ(library.FindAnalyzer(u"mpasm"), mpasm);
+    for (const auto &sub : library.FindAnalyzer(u"Tessel")->subAnalyzers())
+        EXPECT_EQ(sub->analyzer, mpasm);
+}
+
 TEST(LexerLibrary, DefinitionsCompileCompletely)
 {
     SyntaxManager library;
