@@ -7,6 +7,7 @@
 #include "configimportcommand.h"
 #include "editmenurouter.h"
 #include "errorbox.h"
+#include "installedfamily.h"
 #include "mcuboxinput.h"
 #include "mcucombobox.h"
 #include "orvexerror.h"
@@ -390,6 +391,21 @@ void TForm1::CFGSingleInstance1AcceptInstInfo(const QString &text, bool &accept)
         activateWindow();
         setFocus();
     }
+}
+
+// The form's design face may not be installed: the face standing in for it is asked for by name,
+// which the form does as soon as it is given the font, before any of its widgets lays out text.
+void TForm1::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        const QString family = installedFamily(font().family());
+        if (family != font().family()) {
+            QFont standIn = font();
+            standIn.setFamilies({family});
+            setFont(standIn);
+        }
+    }
+    QMainWindow::changeEvent(event);
 }
 
 void TForm1::showEvent(QShowEvent *event)

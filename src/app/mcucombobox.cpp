@@ -13,13 +13,18 @@ McuComboBox::McuComboBox(QWidget *parent) : QComboBox(parent)
     // Queued, so that the list opens on the text as completed by the key that was typed.
     connect(lineEdit(), &QLineEdit::textEdited, this, &McuComboBox::dropDownOnTyping,
             Qt::QueuedConnection);
-    // A pick, Escape, a click outside and hidePopup() all close the list by hiding its window.
-    view()->installEventFilter(this);
-    view()->window()->installEventFilter(this);
 }
 
 void McuComboBox::showPopup()
 {
+    if (!m_watchingList) {
+        // Watched from the first drop-down on: asking for the list makes its pop-up window, whose
+        // layout costs a font of its own, and nothing needs it until then. A pick, Escape, a click
+        // outside and hidePopup() all close the list by hiding that window.
+        view()->installEventFilter(this);
+        view()->window()->installEventFilter(this);
+        m_watchingList = true;
+    }
     QLineEdit *edit = lineEdit();
     const bool typing = edit->hasFocus();
     const int cursor = edit->cursorPosition();

@@ -25,4 +25,5 @@ private:
     bool forwardToEdit(QEvent *event);
 
     bool m_holdCloseUp = false;
+    bool m_watchingList = false;
 };

@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -161,6 +163,24 @@ TEST_F(MainWindowTest, FirstStartShowsDesignDefaultsTheCatalogueAndTheBanner)
     // The tree pane never gets narrower than 290.
     w.Splitter1->setSizes({100, 900});
     EXPECT_EQ(w.Panel1->width(), 290);
+}
+
+// The window asks for installed faces by name (a missing family costs the font database a search
+// through every font); what it draws must still be what its design face resolves to.
+TEST_F(MainWindowTest, FormFontIsAnInstalledFaceDrawnAsTheDesignFace)
+{
+    TForm1 &w = start();
+    QFont design(QStringLiteral("Tahoma"));
+    design.setPointSize(8);
+    for (QWidget *widget : std::initializer_list<QWidget *>{&w, w.CPU_ComboBox, w.TreeView1, w.HeaderCheckBox}) {
+        const QFont font = widget->font();
+        EXPECT_TRUE(QFontDatabase::families().contains(font.family(), Qt::CaseInsensitive))
+            << font.family().toStdString();
+        const QFontInfo shown(font), expected(design);
+        EXPECT_EQ(shown.family().toStdString(), expected.family().toStdString());
+        EXPECT_EQ(shown.styleName().toStdString(), expected.styleName().toStdString());
+        EXPECT_EQ(shown.pixelSize(), expected.pixelSize());
+    }
 }
 
 TEST_F(MainWindowTest, MissingCatalogueIsReportedAndStartUpGoesOn)

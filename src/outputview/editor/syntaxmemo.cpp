@@ -5,6 +5,7 @@
 #include "foldgutter.h"
 #include "gotolinedialog.h"
 #include "incrementalsearchbar.h"
+#include "installedfamily.h"
 #include "replacedialog.h"
 #include "syntaxmanager.h"
 #include "syntaxpainter.h"
@@ -15,7 +16,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
-#include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -100,25 +100,9 @@ bool insertsText(const QMimeData *source)
 
 } // namespace
 
-QString SyntaxMemo::editorFontFamily()
-{
-    // Asking for a family that is not installed makes the font database sort every font on the
-    // system for a stand-in, a good part of the time the window takes to appear. The stand-ins
-    // named here are the ones the system substitutes for the editor's face anyway: they have its
-    // metrics, so the columns of the generated text line up the same.
-    static const char16_t *const preferred[] = {u"Courier New", u"Liberation Mono", u"Cousine"};
-    const QStringList installed = QFontDatabase::families();
-    for (const char16_t *family : preferred) {
-        const QString name = QString::fromUtf16(family);
-        if (installed.contains(name, Qt::CaseInsensitive))
-            return name;
-    }
-    return QString::fromUtf16(preferred[0]);
-}
-
 SyntaxMemo::SyntaxMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
-    QFont font(editorFontFamily());
+    QFont font(installedFamily(QStringLiteral("Courier New")));
     font.setPixelSize(13);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);

@@ -46,9 +46,6 @@ public:
     };
 
     explicit SyntaxMemo(QWidget *parent = nullptr);
-
-    // The family of the editor's font: "Courier New", else an installed face with its metrics.
-    static QString editorFontFamily();
     ~SyntaxMemo() override;
 
     // Line operations. Between beginUpdate and endUpdate they collect the lines and the document

@@ -1,5 +1,6 @@
 #include "syntaxpainter.h"
 
+#include "installedfamily.h"
 #include "syntaxmemo.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -78,8 +79,11 @@ void applySyntaxStyle(QTextCharFormat &format, const SyntaxFormatDef &style, con
     if (type != ftCustomFont)
         return;
     // The editor's own font already is the definitions' face and size; set them only where a style differs.
-    if ((flags & ffFontName) && !style.FontName.isEmpty() && style.FontName != editorFont.family())
-        format.setFontFamilies(QStringList{style.FontName});
+    if ((flags & ffFontName) && !style.FontName.isEmpty()) {
+        const QString family = installedFamily(style.FontName);
+        if (family != editorFont.family())
+            format.setFontFamilies(QStringList{family});
+    }
     if ((flags & ffFontSize) && style.FontHeight != 0) {
         const int pixels = std::abs(style.FontHeight);
         if (pixels != editorFont.pixelSize())

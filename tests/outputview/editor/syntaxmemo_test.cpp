@@ -4,6 +4,7 @@
 #include "syntaxmemo.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -56,6 +57,7 @@ TEST_F(SyntaxMemoTest, FontIsTheFaceCourierNewResolvesTo)
     courier.setPixelSize(13);
     courier.setStyleHint(QFont::TypeWriter);
     courier.setFixedPitch(true);
+    EXPECT_TRUE(QFontDatabase::families().contains(memo.font().family(), Qt::CaseInsensitive));
     const QFontInfo expected(courier);
     const QFontInfo shown(memo.font());
     EXPECT_EQ(shown.family().toStdString(), expected.family().toStdString());
