@@ -1,4 +1,5 @@
 #include "Unit1.h"
+#include "deferrediconstyle.h"
 #include "singleinstance.h"
 #include "startuptrace.h"
 
@@ -65,6 +66,7 @@ int main(int argc, char *argv[])
     // No display name of its own: Qt would append it to every caption ("About — Orvex"); the
     // display name still reads "Orvex", falling back to the application name.
     QApplication::setDesktopFileName(QStringLiteral(ORVEX_APP_ID));
+    QApplication::setStyle(new DeferredIconStyle);
 
     TForm1 form;
     StartupTrace::mark("main window created");
