@@ -65,6 +65,7 @@ QStringList TForm1::bannerLines()
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRatioF())
 {
     StartupTrace::mark("  image list");
+    m_startUpLexers = makeStartUpLexersInBackground();
     setupUi(this);
     StartupTrace::mark("  form");
 
@@ -137,8 +138,10 @@ TForm1::~TForm1()
 
 void TForm1::createEditorPane()
 {
-    SyntaxManager1 = named(new SyntaxManager(this), "SyntaxManager1");
-    m_startUpLexer = SyntaxManager1->createStartUpLexer();
+    StartUpLexers lexers = m_startUpLexers.get();
+    SyntaxManager1 = named(lexers.library.release(), "SyntaxManager1");
+    SyntaxManager1->setParent(this);
+    m_startUpLexer = std::move(lexers.startUp);
     SyntaxMemo1->setLexerLibrary(SyntaxManager1);
     SyntaxMemo1->setLexer(m_startUpLexer.get());
     SyntaxMemo1->setLines(bannerLines());

@@ -6,12 +6,14 @@
 #include "imagelist.h"
 #include "outputoptions.h"
 #include "smarttagmenu.h"
+#include "syntaxmanager.h"
 #include "taglist.h"
 #include "ui_Unit1.h"
 
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -31,7 +33,6 @@ class QLabel;
 class QMenu;
 class QTreeWidgetItem;
 class SyntAnalyzer;
-class SyntaxManager;
 class SyntaxMemo;
 class TSmartTagManager;
 class TSmartTagWnd;
@@ -163,6 +164,7 @@ private:
     void connectHandlers();
 
     std::unique_ptr<SyntAnalyzer> m_startUpLexer;
+    std::future<StartUpLexers> m_startUpLexers; // compiled while the form is built
     std::unique_ptr<WindowPrompts> m_updatePrompts;
     void showGenerated(const GeneratedText &text);
     void syncCommentControls();

@@ -3,6 +3,8 @@
 #include "asciicase.h"
 #include "taglist.h"
 
+#include <QThread>
+
 SyntaxManager::SyntaxManager(QObject *parent) : QObject(parent)
 {
     m_lexers.push_back({u"Tessel", TesselLexerDefinition, nullptr, nullptr});
@@ -17,7 +19,9 @@ SyntAnalyzer *SyntaxManager::analyzer(int index) const
     if (!entry.lexer) {
         LexerDefinition definition = entry.definition ? std::move(*entry.definition) : entry.define();
         entry.definition.reset();
-        entry.lexer = std::make_unique<SyntAnalyzer>(std::move(definition));
+        // Its child as well, so that moving the library to another thread takes the lexers along.
+        entry.lexer = std::make_unique<SyntAnalyzer>(std::move(definition), SyntAnalyzer::Resolver(),
+                                                     const_cast<SyntaxManager *>(this));
         // Resolved once the lexer is in place, so that two lexers naming each other meet.
         entry.lexer->resolveSubLexers([this](const QString &name) { return FindAnalyzer(name); });
     }
@@ -64,6 +68,19 @@ std::unique_ptr<SyntAnalyzer> SyntaxManager::createStartUpLexer(QObject *parent)
 {
     return std::make_unique<SyntAnalyzer>(StartUpLexerDefinition(),
                                           [this](const QString &name) { return FindAnalyzer(name); }, parent);
+}
+
+std::future<StartUpLexers> makeStartUpLexersInBackground()
+{
+    QThread *caller = QThread::currentThread();
+    return std::async(std::launch::async, [caller] {
+        StartUpLexers made;
+        made.library = std::make_unique<SyntaxManager>();
+        made.startUp = made.library->createStartUpLexer();
+        made.library->moveToThread(caller);
+        made.startUp->moveToThread(caller);
+        return made;
+    });
 }
 
 TagList *FirstConditionTags(const SyntAnalyzer *lexer, const QString &ruleName)

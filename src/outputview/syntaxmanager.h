@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QStringView>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,16 @@ private:
 
     mutable std::vector<Entry> m_lexers;
 };
+
+// A library and the start-up lexer made from it, with the library's MPASM lexer compiled.
+struct StartUpLexers {
+    std::unique_ptr<SyntaxManager> library;
+    std::unique_ptr<SyntAnalyzer> startUp;
+};
+
+// Makes them on a thread of their own, to be taken on the calling thread, which they then belong
+// to: the window compiles them while it builds its widgets instead of after.
+std::future<StartUpLexers> makeStartUpLexersInBackground();
 
 // The tag list of condition 0 of the lexer's block rule with that display name, or none.
 TagList *FirstConditionTags(const SyntAnalyzer *lexer, const QString &ruleName);

@@ -1,6 +1,7 @@
 #include "syntaxmanager.h"
 #include "taglist.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,6 +54,30 @@ TEST(LexerLibrary, FirstRequestsInAnyOrderGiveOneLexerPerName)
     EXPECT_EQ(library.FindAnalyzer(u"mpasm"), mpasm);
     for (const auto &sub : library.FindAnalyzer(u"Tessel")->subAnalyzers())
         EXPECT_EQ(sub->analyzer, mpasm);
+}
+
+// Made on a thread of their own, the lexers belong to the thread that takes them, tag lists included,
+// and work as a library made here does.
+TEST(LexerLibrary, StartUpLexersMadeInTheBackgroundBelongToTheCaller)
+{
+    StartUpLexers made = makeStartUpLexersInBackground().get();
+    ASSERT_TRUE(made.library && made.startUp);
+    SyntAnalyzer *mpasm = made.library->FindAnalyzer(u"MPASM");
+    ASSERT_NE(mpasm, nullptr);
+    const QList<QObject *> objects = {made.library.get(), made.startUp.get(), mpasm};
+    for (QObject *object : objects) {
+        EXPECT_EQ(object->thread(), QThread::currentThread()) << object->metaObject()->className();
+        for (QObject *child : object->findChildren<QObject *>())
+            EXPECT_EQ(child->thread(), QThread::currentThread()) << child->metaObject()->className();
+    }
+    EXPECT_FALSE(mpasm->findChildren<QObject *>().isEmpty());
+    for (const auto &sub : made.startUp->subAnalyzers())
+        EXPECT_EQ(sub->analyzer, mpasm);
+    // The rest of the library is made later, here.
+    SyntAnalyzer *tessel = made.library->FindAnalyzer(u"Tessel");
+    ASSERT_NE(tessel, nullptr);
+    EXPECT_EQ(tessel->thread(), QThread::currentThread());
+    EXPECT_EQ(tessel->parent(), made.library.get());
 }
 
 TEST(LexerLibrary, DefinitionsCompileCompletely)
