@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
   libgtest-dev libbenchmark-dev
   gputils
   xvfb openbox xdotool xclip x11-apps x11-utils imagemagick fonts-liberation

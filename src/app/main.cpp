@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <fontconfig/fontconfig.h>
+#include <thread>
 
 namespace {
 
@@ -60,6 +62,11 @@ int main(int argc, char *argv[])
         return std::fflush(stdout) == 0 ? 0 : 1;
 
     StartupTrace::mark("main");
+    // The font configuration (dozens of XML files and the font caches) is read the first time
+    // anything asks for a font, which the form does first thing; read here on a thread of its
+    // own, it overlaps the application's connection to the display instead of holding back the
+    // window. Fontconfig is thread-safe, and the second caller of FcInit() finds it done.
+    std::thread fontConfiguration([] { FcInit(); });
     QApplication app(argc, argv);
     StartupTrace::mark("application");
     QApplication::setApplicationName(QStringLiteral("Orvex"));
@@ -68,6 +75,8 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral(ORVEX_APP_ID));
     QApplication::setStyle(new DeferredIconStyle);
 
+    fontConfiguration.join();
+    StartupTrace::mark("font configuration");
     TForm1 form;
     StartupTrace::mark("main window created");
     // A running copy that takes the hand-over ends this one before any window appears.
