@@ -10,6 +10,6 @@ class DeferredIconStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
 
-    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption *option = nullptr,
+    QIcon standardIcon(StandardPixmap which, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;
 };

@@ -12,7 +12,7 @@ namespace {
 struct DesignFace {
     QStringView family;
     std::array<QStringView, 2> metricStandIns; // in the order the system's font configuration prefers
-    bool userInterface;                        // else the system's user-interface face stands in
+    bool userInterface; // without a stand-in, the system's own user-interface face is drawn for it
 };
 
 constexpr DesignFace designFaces[] = {
