@@ -13,6 +13,7 @@
 #include "orvexerror.h"
 #include "outputpane.h"
 #include "propsmanager.h"
+#include "registrystore.h"
 #include "settingsfilterbox.h"
 #include "singleinstance.h"
 #include "smarttagmenu.h"
@@ -302,9 +303,11 @@ void TForm1::FormCreate()
 
 void TForm1::FormShow()
 {
-    // Window bounds first, so that a restored maximised state keeps them as the normal bounds.
-    const bool windowKey = PropsManager2->LoadProps(TPropsManager::MissingKey::Leave);
-    const bool mainKey = PropsManager1->LoadProps(TPropsManager::MissingKey::Leave);
+    // One read of the store for both keys. Window bounds first, so that a restored maximised
+    // state keeps them as the normal bounds.
+    const RegistryData stored = RegistryStore().load();
+    const bool windowKey = PropsManager2->LoadProps(stored);
+    const bool mainKey = PropsManager1->LoadProps(stored);
     if (!windowKey || !mainKey)
         createSettingsKeysWhenPainted();
     ConfigBits = nullptr;

@@ -369,14 +369,19 @@ QString TPropsManager::unescapeValue(QStringView stored)
 bool TPropsManager::LoadProps(MissingKey missing)
 {
     RegistryStore store;
-    const RegistryData data = store.load();
-    const RegistryData::Key *stored = data.key(IniSection);
-    if (!stored) {
-        if (missing == MissingKey::Create)
-            store.update([this](RegistryData &d) { d.createKey(IniSection); });
-        return false; // a key just made holds nothing to restore
-    }
-    const RegistryData::Key &key = *stored;
+    if (LoadProps(store.load()))
+        return true;
+    if (missing == MissingKey::Create)
+        store.update([this](RegistryData &d) { d.createKey(IniSection); });
+    return false; // a key just made holds nothing to restore
+}
+
+bool TPropsManager::LoadProps(const RegistryData &stored)
+{
+    const RegistryData::Key *found = stored.key(IniSection);
+    if (!found)
+        return false;
+    const RegistryData::Key &key = *found;
     for (const QString &entry : std::as_const(Properties)) {
         const auto binding = resolve(Template, entry);
         if (!binding)

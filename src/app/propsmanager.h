@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QStringView>
 
+class RegistryData;
+
 // Keeps a list of published properties of a window and its components in one registry key of
 // the current user. Each entry is "Property" (of the window) or "Component.Property"; names
 // match without regard to case, and each value is stored as REG_SZ under the entry's exact
@@ -32,6 +34,9 @@ public:
     // unless `missing` says to leave it to CreateKeys (no write of the store then). Returns
     // whether the key was there before the call.
     bool LoadProps(MissingKey missing = MissingKey::Create);
+    // Restores every entry from a store already read, so that several managers read it once;
+    // writes nothing. Returns whether the store holds the key.
+    bool LoadProps(const RegistryData &stored);
     // Creates whichever of these keys the store lacks, in one write; no write when it has them all.
     static void CreateKeys(const QStringList &sections);
     // Opens (creating) the key, stores every entry in list order, closes the key.

@@ -217,6 +217,17 @@ TEST_F(PropsManagerTest, LeftKeysAreMadeByOneLaterWrite)
     // A key that is there is restored whatever the choice for a missing one.
     EXPECT_TRUE(manager(w, mainSettings).LoadProps(TPropsManager::MissingKey::Leave));
     EXPECT_EQ(w.column->value(), 44);
+
+    // Restoring from a store read once needs the file no more, and writes none.
+    store(QStringLiteral("CommentColumn.Value"), RegistryValue::fromString(QStringLiteral("52")));
+    const RegistryData read = RegistryStore().load();
+    ASSERT_TRUE(QFile::remove(RegistryStore::userStorePath()));
+    EXPECT_TRUE(manager(w, mainSettings).LoadProps(read));
+    EXPECT_EQ(w.column->value(), 52);
+    TPropsManager &elsewhere = manager(w, mainSettings);
+    elsewhere.IniSection = mainKey + QStringLiteral("\\Elsewhere");
+    EXPECT_FALSE(elsewhere.LoadProps(read)) << "a key the store lacks";
+    EXPECT_FALSE(QFile::exists(RegistryStore::userStorePath()));
 }
 
 // Each stored value that cannot be used is passed over; the entries after it still load.
