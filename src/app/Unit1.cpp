@@ -28,6 +28,7 @@
 #include "windowprompts.h"
 #include "wordssummary.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -66,6 +67,12 @@ QStringList TForm1::bannerLines()
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRatioF())
 {
     StartupTrace::mark("  image list");
+    // The first widget that reports to assistive technology connects Qt to the session bus, and
+    // without one libdbus forks to launch it. A fork while the lexer worker holds an allocator
+    // lock can leave the child stuck before it execs, with this window waiting for it for good
+    // (seen with the sanitizers' allocator); so the bus is asked for before the worker starts.
+    // Nothing is added: the form's first widgets would ask for it a moment later.
+    QAccessible::isActive();
     m_startUpLexers = makeStartUpLexersInBackground();
     setupUi(this);
     StartupTrace::mark("  form");
