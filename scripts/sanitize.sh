@@ -14,6 +14,8 @@
 # Set ORVEX_SANITIZE_JOBS to limit the build's parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Paths inside the clone are hashed relative to it, so another clone on this machine hits the cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 root="$PWD"
 skip='^(devicedata\.assemble_library|packaging\.deb|update\.wizard\.e2e)$'
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build
+  g++ cmake ninja-build ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
   libgtest-dev libbenchmark-dev
   gputils
