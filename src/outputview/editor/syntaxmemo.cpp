@@ -48,11 +48,10 @@ const CommandInfo &commandInfo(SyntaxMemo::Command command)
         {"&Delete", {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, false},
         {"Select &All", {QKeySequence(Qt::CTRL | Qt::Key_A)}, true},
         {"&Indent", {QKeySequence(Qt::CTRL | Qt::Key_Tab)}, false},
-        // X11 reports Shift+Tab as Backtab, with or without the Shift modifier.
-        {"&Unindent",
-         {QKeySequence(Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::SHIFT | Qt::Key_Backtab),
-          QKeySequence(Qt::Key_Backtab)},
-         false},
+        // One binding only: X11 reports Shift+Tab as Backtab, which the shortcut map also tries as
+        // Shift+Tab; a second binding that matches the same press makes the key ambiguous, and an
+        // ambiguous key triggers nothing.
+        {"&Unindent", {QKeySequence(Qt::SHIFT | Qt::Key_Tab)}, false},
         {"&Find...", {QKeySequence(Qt::CTRL | Qt::Key_F)}, false},
         {"Search Again", {QKeySequence(Qt::Key_F3)}, false},
         {"&Replace ...", {QKeySequence(Qt::CTRL | Qt::Key_R)}, false},
@@ -177,7 +176,10 @@ bool SyntaxMemo::event(QEvent *event)
         // Let our own command keys reach their actions instead of the base editor's bindings
         // (Ctrl+Del would otherwise delete a word, Shift+Tab move the focus).
         auto *key = static_cast<QKeyEvent *>(event);
-        const QKeySequence pressed(key->keyCombination());
+        QKeyCombination combination = key->keyCombination();
+        if (combination.key() == Qt::Key_Backtab) // how X11 reports Shift+Tab
+            combination = QKeyCombination(combination.keyboardModifiers() | Qt::ShiftModifier, Qt::Key_Tab);
+        const QKeySequence pressed(combination);
         for (int i = 0; i < CommandCount; ++i) {
             const CommandInfo &info = commandInfo(static_cast<Command>(i));
             if (!info.nativeKeys && m_actions[i]->isEnabled() && info.keys.contains(pressed)) {
