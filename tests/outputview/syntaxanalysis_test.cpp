@@ -121,12 +121,16 @@ TEST_F(Analysis, MpasmNumbersStartWithADigitAndEndWithTheWord)
         const char *line;
         std::vector<std::pair<std::string, std::string>> tokens; // text, rule
     } cases[] = {
-        {" CONFIG FOSC = ECHPIO6", {{"CONFIG", "Reserved words"}, {"FOSC", "NewStyle Config Bits"}, {"ECHPIO6", "Ident"}}},
-        {" CONFIG FOSC = ECHP", {{"CONFIG", "Reserved words"}, {"FOSC", "NewStyle Config Bits"}, {"ECHP", "Ident"}}},
-        {" CONFIG FOSC = ECH", {{"CONFIG", "Reserved words"}, {"FOSC", "NewStyle Config Bits"}, {"ECH", "Ident"}}},
+        {" CONFIG FOSC = ECHPIO6",
+         {{"CONFIG", "Reserved words"}, {"FOSC", "NewStyle Config Bits"}, {"ECHPIO6", "Ident"}}},
+        {" CONFIG FOSC = ECHP",
+         {{"CONFIG", "Reserved words"}, {"FOSC", "NewStyle Config Bits"}, {"ECHP", "Ident"}}},
+        {" CONFIG FOSC = ECH",
+         {{"CONFIG", "Reserved words"}, {"FOSC", "NewStyle Config Bits"}, {"ECH", "Ident"}}},
         {" movlw ABCh", {{"movlw", "Reserved words"}, {"ABCh", "Ident"}}},
         {" movlw 0ECh", {{"movlw", "Reserved words"}, {"0ECh", "Hex"}}},
-        {" movlw 1fH,12", {{"movlw", "Reserved words"}, {"1fH", "Hex"}, {",", "Symbol"}, {"12", "Integer"}}},
+        {" movlw 1fH,12",
+         {{"movlw", "Reserved words"}, {"1fH", "Hex"}, {",", "Symbol"}, {"12", "Integer"}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);

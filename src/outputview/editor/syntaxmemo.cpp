@@ -178,7 +178,8 @@ bool SyntaxMemo::event(QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         QKeyCombination combination = key->keyCombination();
         if (combination.key() == Qt::Key_Backtab) // how X11 reports Shift+Tab
-            combination = QKeyCombination(combination.keyboardModifiers() | Qt::ShiftModifier, Qt::Key_Tab);
+            combination =
+                QKeyCombination(combination.keyboardModifiers() | Qt::ShiftModifier, Qt::Key_Tab);
         const QKeySequence pressed(combination);
         for (int i = 0; i < CommandCount; ++i) {
             const CommandInfo &info = commandInfo(static_cast<Command>(i));

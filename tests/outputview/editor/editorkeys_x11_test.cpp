@@ -45,14 +45,16 @@ TEST(EditorKeysX11, ShiftTabUnindentsTheSelectedLinesWithoutAmbiguity)
     ASSERT_NO_FATAL_FAILURE(key("ctrl+Tab"));
     const bool wasIndented = EditorTest::waitFor([&] { return memo.toPlainText() == indented; });
     ASSERT_NO_FATAL_FAILURE(key("shift+Tab"));
-    const bool wasUnindented = EditorTest::waitFor([&] { return memo.toPlainText() == "one\ntwo\nthree"; });
+    const bool wasUnindented =
+        EditorTest::waitFor([&] { return memo.toPlainText() == "one\ntwo\nthree"; });
     QTest::qWait(100); // a warning about the key comes after the press has been handled
     qInstallMessageHandler(previous);
 
     EXPECT_TRUE(wasIndented) << memo.toPlainText().toStdString();
     EXPECT_TRUE(wasUnindented) << memo.toPlainText().toStdString();
     EXPECT_TRUE(memo.hasFocus()); // Shift+Tab did not move the focus either
-    EXPECT_TRUE(g_messages.filter(QStringLiteral("Ambiguous shortcut")).isEmpty()) << g_messages.join('\n').toStdString();
+    EXPECT_TRUE(g_messages.filter(QStringLiteral("Ambiguous shortcut")).isEmpty())
+        << g_messages.join('\n').toStdString();
 }
 
 } // namespace
