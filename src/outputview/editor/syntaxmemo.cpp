@@ -108,6 +108,17 @@ SyntaxMemo::SyntaxMemo(QWidget *parent) : QPlainTextEdit(parent)
     setFont(font);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 8);
+    // The page, caret and selection take the painter's scheme too, so no text lands on a background
+    // it was not chosen for. An application style sheet outranks any palette, but not the widget's
+    // own sheet.
+    const QPalette &scheme = syntaxScheme();
+    setPalette(scheme);
+    setStyleSheet(
+        QStringLiteral("SyntaxMemo { color: %1; background-color: %2; selection-color: %3; "
+                       "selection-background-color: %4; }")
+            .arg(scheme.color(QPalette::Text).name(), scheme.color(QPalette::Base).name(),
+                 scheme.color(QPalette::HighlightedText).name(),
+                 scheme.color(QPalette::Highlight).name()));
 
     m_painter = new SyntaxPainter(this);
     m_gutter = new FoldGutter(m_painter, this);
