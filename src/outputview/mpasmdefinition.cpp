@@ -37,7 +37,9 @@ LexerDefinition MpasmLexerDefinition()
     d.TokenRules = {
         {.DisplayName = "Comment", .StyleName = "Comment", .TokenType = 1, .Expression = ";.*"},
         {.DisplayName = "Labels", .StyleName = "Label", .TokenType = 10, .Expression = "^\\w*\r\n"},
-        {.DisplayName = "Hex", .StyleName = "HEX", .TokenType = 7, .Expression = "[\\da-f]+h"},
+        // As the assembler reads them: a number starts with a digit ("ECH" and "ECHPIO6" are
+        // names) and ends where the word ends.
+        {.DisplayName = "Hex", .StyleName = "HEX", .TokenType = 7, .Expression = "\\d[\\da-f]*h\\b"},
         {.DisplayName = "Integer", .StyleName = "Integer", .TokenType = 5, .Expression = "\\d+"},
         {.DisplayName = "Ident", .StyleName = "Ident", .TokenType = 2, .Expression = "[a-z_]\\w*"},
         {.DisplayName = "Symbol", .TokenType = 3, .Expression = ","},

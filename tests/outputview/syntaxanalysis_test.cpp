@@ -113,6 +113,34 @@ TEST_F(Analysis, MpasmEdgeCases)
     EXPECT_EQ(toks[1].rule, QStringLiteral("Registers"));
 }
 
+TEST_F(Analysis, MpasmNumbersStartWithADigitAndEndWithTheWord)
+{
+    // Option names made of hex letters ending in "h" or followed by more letters are names, as
+    // they are to the assembler; so is a symbol such as "ABCh".
+    const struct {
+        const char *line;
+        std::vector<std::pair<std::string, std::string>> tokens; // text, rule
+    } cases[] = {
+        {" CONFIG FOSC = ECHPIO6",
+         {{"CONFIG", "Reserved words"}, {"FOSC", "NewStyle Config Bits"}, {"ECHPIO6", "Ident"}}},
+        {" CONFIG FOSC = ECHP",
+         {{"CONFIG", "Reserved words"}, {"FOSC", "NewStyle Config Bits"}, {"ECHP", "Ident"}}},
+        {" CONFIG FOSC = ECH",
+         {{"CONFIG", "Reserved words"}, {"FOSC", "NewStyle Config Bits"}, {"ECH", "Ident"}}},
+        {" movlw ABCh", {{"movlw", "Reserved words"}, {"ABCh", "Ident"}}},
+        {" movlw 0ECh", {{"movlw", "Reserved words"}, {"0ECh", "Hex"}}},
+        {" movlw 1fH,12",
+         {{"movlw", "Reserved words"}, {"1fH", "Hex"}, {",", "Symbol"}, {"12", "Integer"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::pair<std::string, std::string>> got;
+        for (const Tok &t : lex(QString::fromLatin1(c.line), u"MPASM"))
+            got.emplace_back(t.text.toStdString(), t.rule.toStdString());
+        EXPECT_EQ(got, c.tokens);
+    }
+}
+
 TEST_F(Analysis, SubLexerBoundaries)
 {
     // "@" runs to the end of its line and includes the CR LF.

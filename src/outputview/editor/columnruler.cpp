@@ -1,5 +1,7 @@
 #include "columnruler.h"
 
+#include "syntaxpainter.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -20,7 +22,7 @@ int ColumnRuler::preferredHeight() const
 void ColumnRuler::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QPalette pal = palette();
+    const QPalette &pal = syntaxScheme(); // the ruler is part of the editor's page
     p.fillRect(rect(), pal.color(QPalette::Button));
     p.setPen(pal.color(QPalette::Mid));
     p.drawLine(0, height() - 1, width(), height() - 1);

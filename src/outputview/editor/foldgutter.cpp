@@ -15,8 +15,9 @@ FoldGutter::FoldGutter(SyntaxPainter *painter, QWidget *parent) : QWidget(parent
 void FoldGutter::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Base));
-    p.setPen(palette().color(QPalette::Midlight));
+    const QPalette &scheme = syntaxScheme();
+    p.fillRect(rect(), scheme.color(QPalette::Base));
+    p.setPen(scheme.color(QPalette::Midlight));
     p.drawLine(width() - 1, 0, width() - 1, height());
     m_painter->paintGutter(p, width() - 1);
 }

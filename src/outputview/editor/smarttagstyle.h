@@ -10,7 +10,7 @@ enum TSmartTagKind { stShrinked, stNormal, stExpanded };
 // How the smart tags made with this style look and behave.
 struct TSmartTagStyle {
     TSmartTagKind Kind = stShrinked;
-    QColor Color;                           // fill when normal; invalid: the window colour
+    QColor Color;                           // fill when normal; invalid: the editor page's colour
     QColor BorderColor = QColor(0, 0, 128); // navy; invalid: no frame
     QColor Color_MouseOver;                 // fill when hovered; invalid: as when normal
     QColor Color_MouseDown;                 // fill when pressed; invalid: as when normal

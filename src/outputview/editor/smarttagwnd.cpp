@@ -2,6 +2,7 @@
 
 #include "smarttagmanager.h"
 #include "smarttagstyle.h"
+#include "syntaxpainter.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -58,7 +59,8 @@ void TSmartTagWnd::setState(State state)
 void TSmartTagWnd::paintEvent(QPaintEvent *)
 {
     const TSmartTagStyle &s = style();
-    QColor fill = s.Color.isValid() ? s.Color : palette().color(QPalette::Base);
+    // Drawn on the editor's page, with its black arrow: the page's colour, not the desktop's.
+    QColor fill = s.Color.isValid() ? s.Color : syntaxScheme().color(QPalette::Base);
     if (m_state == Hovered && s.Color_MouseOver.isValid())
         fill = s.Color_MouseOver;
     else if (m_state == Pressed && s.Color_MouseDown.isValid())

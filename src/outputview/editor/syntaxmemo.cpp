@@ -48,11 +48,10 @@ const CommandInfo &commandInfo(SyntaxMemo::Command command)
         {"&Delete", {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, false},
         {"Select &All", {QKeySequence(Qt::CTRL | Qt::Key_A)}, true},
         {"&Indent", {QKeySequence(Qt::CTRL | Qt::Key_Tab)}, false},
-        // X11 reports Shift+Tab as Backtab, with or without the Shift modifier.
-        {"&Unindent",
-         {QKeySequence(Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::SHIFT | Qt::Key_Backtab),
-          QKeySequence(Qt::Key_Backtab)},
-         false},
+        // One binding only: X11 reports Shift+Tab as Backtab, which the shortcut map also tries as
+        // Shift+Tab; a second binding that matches the same press makes the key ambiguous, and an
+        // ambiguous key triggers nothing.
+        {"&Unindent", {QKeySequence(Qt::SHIFT | Qt::Key_Tab)}, false},
         {"&Find...", {QKeySequence(Qt::CTRL | Qt::Key_F)}, false},
         {"Search Again", {QKeySequence(Qt::Key_F3)}, false},
         {"&Replace ...", {QKeySequence(Qt::CTRL | Qt::Key_R)}, false},
@@ -109,6 +108,17 @@ SyntaxMemo::SyntaxMemo(QWidget *parent) : QPlainTextEdit(parent)
     setFont(font);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 8);
+    // The page, caret and selection take the painter's scheme too, so no text lands on a background
+    // it was not chosen for. An application style sheet outranks any palette, but not the widget's
+    // own sheet.
+    const QPalette &scheme = syntaxScheme();
+    setPalette(scheme);
+    setStyleSheet(
+        QStringLiteral("SyntaxMemo { color: %1; background-color: %2; selection-color: %3; "
+                       "selection-background-color: %4; }")
+            .arg(scheme.color(QPalette::Text).name(), scheme.color(QPalette::Base).name(),
+                 scheme.color(QPalette::HighlightedText).name(),
+                 scheme.color(QPalette::Highlight).name()));
 
     m_painter = new SyntaxPainter(this);
     m_gutter = new FoldGutter(m_painter, this);
@@ -177,7 +187,11 @@ bool SyntaxMemo::event(QEvent *event)
         // Let our own command keys reach their actions instead of the base editor's bindings
         // (Ctrl+Del would otherwise delete a word, Shift+Tab move the focus).
         auto *key = static_cast<QKeyEvent *>(event);
-        const QKeySequence pressed(key->keyCombination());
+        QKeyCombination combination = key->keyCombination();
+        if (combination.key() == Qt::Key_Backtab) // how X11 reports Shift+Tab
+            combination =
+                QKeyCombination(combination.keyboardModifiers() | Qt::ShiftModifier, Qt::Key_Tab);
+        const QKeySequence pressed(combination);
         for (int i = 0; i < CommandCount; ++i) {
             const CommandInfo &info = commandInfo(static_cast<Command>(i));
             if (!info.nativeKeys && m_actions[i]->isEnabled() && info.keys.contains(pressed)) {

@@ -11,6 +11,20 @@
 #include <QTextDocument>
 #include <algorithm>
 
+const QPalette &syntaxScheme()
+{
+    static const QPalette scheme = [] {
+        QPalette p(QColor(0xF0, 0xF0, 0xF0)); // from the button face: a white base, black text
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(group, QPalette::Highlight, QColor(0x00, 0x78, 0xD7));
+            p.setColor(group, QPalette::HighlightedText, Qt::white);
+            p.setColor(group, QPalette::Link, QColor(0x00, 0x66, 0xCC));
+        }
+        return p;
+    }();
+    return scheme;
+}
+
 QColor syntaxColor(const SyntaxColor &color, const QPalette &palette)
 {
     switch (color.kind) {
@@ -350,11 +364,11 @@ std::vector<char> SyntaxPainter::caretSignature() const
 QColor SyntaxPainter::penColor(const BlockRule *rule, QPalette::ColorRole fallback) const
 {
     if (rule && rule->UseCustomPen) {
-        const QColor c = syntaxColor(rule->PenColor, m_memo->palette());
+        const QColor c = syntaxColor(rule->PenColor, syntaxScheme());
         if (c.isValid())
             return c;
     }
-    return m_memo->palette().color(fallback);
+    return syntaxScheme().color(fallback);
 }
 
 void SyntaxPainter::rebuildView()
@@ -429,7 +443,7 @@ void SyntaxPainter::rebuildView()
         QColor color = penColor(sep.rule, QPalette::Mid);
         if (!(sep.rule && sep.rule->UseCustomPen)) {
             if (const SyntaxFormatDef *def = style(sep.rule ? sep.rule->lexer : nullptr, sep.rule ? sep.rule->styleIndex : -1))
-                if (const QColor bg = syntaxColor(def->BgColor, m_memo->palette()); bg.isValid())
+                if (const QColor bg = syntaxColor(def->BgColor, syntaxScheme()); bg.isValid())
                     color = bg;
         }
         m_separators.push_back({line, sep.below, color});
@@ -447,7 +461,7 @@ QList<QTextLayout::FormatRange> SyntaxPainter::blockFormats(const QTextBlock &bl
     if (length <= 0)
         return out;
     const int blockEnd = blockStart + length;
-    const QPalette pal = m_memo->palette();
+    const QPalette &pal = syntaxScheme();
     const QFont font = m_memo->font();
 
     const auto &tokens = a.tokens();
@@ -518,7 +532,7 @@ QColor SyntaxPainter::lineBackground(const QTextBlock &block) const
     const int line = block.blockNumber();
     for (const LineStyle &s : m_lineStyles)
         if (line >= s.firstLine && line <= s.lastLine)
-            if (const QColor c = syntaxColor(s.style->BgColor, m_memo->palette()); c.isValid())
+            if (const QColor c = syntaxColor(s.style->BgColor, syntaxScheme()); c.isValid())
                 bg = c; // the innermost range comes last
     return bg;
 }
@@ -592,7 +606,7 @@ void SyntaxPainter::paintOverlay(QPainter &painter, const QRect &area)
     const std::vector<VisibleBlock> visible = visibleBlocks();
     if (visible.empty())
         return;
-    const QPalette pal = m_memo->palette();
+    const QPalette &pal = syntaxScheme();
     const qreal width = m_memo->viewport()->width();
     const QTextDocument *doc = m_memo->document();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -766,7 +780,7 @@ void SyntaxPainter::paintGutter(QPainter &painter, int width)
     rebuildView();
     if (m_folds.empty())
         return;
-    const QPalette pal = m_memo->palette();
+    const QPalette &pal = syntaxScheme();
     painter.setRenderHint(QPainter::Antialiasing, false);
     const int box = std::min(9, width - 3);
     for (const VisibleBlock &v : visibleBlocks()) {

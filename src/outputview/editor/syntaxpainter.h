@@ -16,6 +16,10 @@ class QTextBlock;
 class QTextDocument;
 class SyntaxMemo;
 
+// The colours the editor paints with, whatever the desktop's palette or style sheet: the light page
+// and dark text the definitions' fixed colours were chosen against, and the desktop colours a
+// definition names (selection, link, button face) as they go with that page.
+const QPalette &syntaxScheme();
 // The colour a definition names, with desktop colours taken from the palette; invalid for none.
 QColor syntaxColor(const SyntaxColor &color, const QPalette &palette);
 // Lays a style over `format` as its format type and flags allow.

@@ -85,7 +85,7 @@ protected:
     SyntaxMemo memo;
 };
 
-TEST_F(EditorPaintTest, FormatsComeFromTheTokenStylesAndTheDesktopPalette)
+TEST_F(EditorPaintTest, FormatsComeFromTheTokenStylesAndTheEditorsScheme)
 {
     show("MPASM", {"  CONFIG FOSC = HS ; oscillator", "  __config _CP_OFF & 12"});
     struct Case {
@@ -106,13 +106,14 @@ TEST_F(EditorPaintTest, FormatsComeFromTheTokenStylesAndTheDesktopPalette)
         EXPECT_EQ(f.fontWeight() == QFont::Bold, c.bold);
     }
 
-    // Desktop colours follow the palette: the BASIC comment is the link colour.
+    // Desktop colours come from the editor's own scheme, as the fixed colours go with its page:
+    // the BASIC comment is the scheme's link colour whatever the palette says.
     show("Tessel", {"x = 1 ' note"});
     QPalette pal = memo.palette();
     pal.setColor(QPalette::Link, QColor(0x12, 0x34, 0x56));
     memo.setPalette(pal);
     const QTextCharFormat comment = formatAt(memo, "' note");
-    EXPECT_EQ(comment.foreground().color(), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(comment.foreground().color(), syntaxScheme().color(QPalette::Link));
     EXPECT_TRUE(comment.fontItalic());
 }
 
