@@ -96,10 +96,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRat
     // The device library is read from the working directory as it is at each load.
     m_document.setLexerLibrary(SyntaxManager1);
     connect(&m_document, &ConfigDocument::generated, this, &TForm1::showGenerated);
-    auto *wordsLabel = named(new QLabel, "WordsLabel");
-    wordsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    statusBar()->addWidget(wordsLabel, 1);
-    m_words = std::make_unique<WordsSummary>(wordsLabel, TreeView1);
+    m_words = std::make_unique<WordsSummary>(statusBar(), TreeView1);
     m_output = std::make_unique<OutputPane>(SyntaxMemo1);
     connect(&m_document, &ConfigDocument::styleAvailabilityChanged, this,
             [this](const StyleAvailability &style) {
