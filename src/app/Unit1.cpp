@@ -5,6 +5,7 @@
 #include "carrychoicescommand.h"
 #include "configexportcommand.h"
 #include "configimportcommand.h"
+#include "devicenameentry.h"
 #include "editmenurouter.h"
 #include "errorbox.h"
 #include "installedfamily.h"
@@ -97,6 +98,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRat
     m_document.setLexerLibrary(SyntaxManager1);
     connect(&m_document, &ConfigDocument::generated, this, &TForm1::showGenerated);
     m_words = std::make_unique<WordsSummary>(statusBar(), TreeView1);
+    m_deviceName = std::make_unique<DeviceNameEntry>(CPU_ComboBox, &m_document, statusBar());
     m_output = std::make_unique<OutputPane>(SyntaxMemo1);
     connect(&m_document, &ConfigDocument::styleAvailabilityChanged, this,
             [this](const StyleAvailability &style) {
@@ -451,7 +453,7 @@ void TForm1::CPU_ComboBoxKeyDown(int key)
 
 void TForm1::CPU_ComboBoxChange()
 {
-    if (SelectingMCU)
+    if (SelectingMCU || !m_deviceName->accept())
         return;
     if (TreeView1->topLevelItemCount() > 0)
         New1Click();

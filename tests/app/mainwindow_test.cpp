@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -352,6 +353,8 @@ TEST_F(MainWindowTest, NamesThatLoadNothingLeaveTheBannerAndFileErrorsAreReporte
         QTest::keyClick(w.CPU_ComboBox->lineEdit(), Qt::Key_Return);
         EXPECT_EQ(w.TreeView1->topLevelItemCount(), 0) << name;
         EXPECT_EQ(w.SyntaxMemo1->lines(), TForm1::bannerLines()) << name;
+        const QString message = QStringLiteral("No device \"%1\" in the device library.");
+        EXPECT_EQ(w.statusBar()->currentMessage().toStdString(), message.arg(name).toStdString());
     }
 
     ErrorBoxWatcher boxes;
