@@ -12,6 +12,7 @@
 #include "mcuboxinput.h"
 #include "mcucombobox.h"
 #include "orvexerror.h"
+#include "outerbounds.h"
 #include "outputpane.h"
 #include "propsmanager.h"
 #include "registrystore.h"
@@ -314,6 +315,7 @@ void TForm1::FormShow()
     const RegistryData stored = RegistryStore().load();
     const bool windowKey = PropsManager2->LoadProps(stored);
     const bool mainKey = PropsManager1->LoadProps(stored);
+    OuterBounds::fitToScreen(this);
     if (!windowKey || !mainKey)
         createSettingsKeysWhenPainted();
     ConfigBits = nullptr;
@@ -395,10 +397,8 @@ void TForm1::About1Click()
     AboutBox->exec();
 }
 
-void TForm1::CFGSingleInstance1AcceptInstInfo(const QString &text, bool &accept)
+void TForm1::CFGSingleInstance1AcceptInstInfo(const QString &, bool &)
 {
-    Q_UNUSED(text);
-    Q_UNUSED(accept);
     if (!isActiveWindow()) {
         activateWindow();
         setFocus();
