@@ -5,6 +5,7 @@
 #include "filesystempath.h"
 #include "mcucombobox.h"
 #include "orvexerror.h"
+#include "recentfolder.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -33,12 +34,14 @@ QString ConfigImportCommand::fileFilters()
 
 void ConfigImportCommand::importFromFile()
 {
-    const QString path = QFileDialog::getOpenFileName(&m_form, Title, QString(), fileFilters());
+    const QString path =
+        QFileDialog::getOpenFileName(&m_form, Title, RecentFolder::get(), fileFilters());
     if (path.isEmpty())
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throwCannotOpenFile(path, file.errorString());
+    RecentFolder::remember(path);
     showReport(report(m_form.document().importFile(file.readAll(), request())));
 }
 
