@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "billboard.h"
+#include "captionfit.h"
 #include "carrychoicescommand.h"
 #include "configexportcommand.h"
 #include "configimportcommand.h"
@@ -18,11 +19,9 @@
 #include "registrystore.h"
 #include "settingsfilterbox.h"
 #include "singleinstance.h"
-#include "smarttagmenu.h"
 #include "smarttagmanager.h"
 #include "startuptrace.h"
 #include "syntanalyzer.h"
-#include "syntaxmanager.h"
 #include "syntaxmemo.h"
 #include "tokenhints.h"
 #include "webupdate.h"
@@ -81,6 +80,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRat
 
     // The line edit draws the box's text field; it gets the box's colours explicitly.
     CPU_ComboBox->lineEdit()->setPalette(CPU_ComboBox->palette());
+    new CaptionFit(Panel2);
     CPU_ComboBox->addItem(QString());
     CPU_ComboBox->setEditText(m_catalogue.text);
     CommentColumn->setMaximum(ConfigDocument::MaxCommentColumn);
