@@ -63,10 +63,17 @@ ImportRequest ConfigImportCommand::request()
     // The request may outlive this command; it holds on to the window only.
     TForm1 *form = &m_form;
     request.loadDevice = [form](const QString &device) {
+        // A name the library lacks leaves the loaded device in place: only a load that happened
+        // counts, and each load announces the styles of its device.
+        bool loaded = false;
+        const QMetaObject::Connection watch =
+            QObject::connect(&form->document(), &ConfigDocument::styleAvailabilityChanged,
+                             [&loaded] { loaded = true; });
         form->CPU_ComboBox->setEditText(device);
         form->SelectingMCU = false;
         form->CPU_ComboBoxChange();
-        return !form->session().isEmpty();
+        QObject::disconnect(watch);
+        return loaded && !form->session().isEmpty();
     };
     request.chooseOnly = [form](const QList<TreeNode *> &options) { form->chooseOnly(options); };
     return request;
