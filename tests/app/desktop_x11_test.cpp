@@ -32,6 +32,16 @@ template <typename Done> bool waitFor(Done done)
     return true;
 }
 
+std::string text(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
+}
+
 // The options of the tree carrying the chosen mark, as "SETTING=OPTION".
 QStringList chosen(const Tree &tree)
 {
@@ -130,17 +140,20 @@ TEST_F(DesktopTest, WordsLineKeepsTheWindowWidth)
     EXPECT_LT(line->text().size(), whole.size());
 }
 
+// The client area is compared: a maximised window loses its side borders, and the frame Qt
+// reports follows the window manager's change of them in its own time.
 TEST_F(DesktopTest, ScaledMaximisedWindowStaysMaximisedWhenADeviceLoads)
 {
     form->showMaximized();
     ASSERT_TRUE(waitFor([this] { return form->isMaximized(); }));
     settle();
-    const QRect maximised = form->frameGeometry();
+    const QRect maximised = form->geometry();
     load(QStringLiteral("18F97J94"), QStringLiteral("18F97J94"));
     chooseFirstOptions(QStringLiteral("WDT"));
     EXPECT_TRUE(form->isMaximized());
-    EXPECT_EQ(form->frameGeometry(), maximised);
-    EXPECT_TRUE(available().contains(form->frameGeometry()));
+    EXPECT_EQ(text(form->geometry()), text(maximised));
+    EXPECT_TRUE(available().contains(form->geometry()))
+        << text(form->geometry()) << " on " << text(available());
 }
 
 // A first start on a screen smaller than the design window: the frame lies on the screen, and
@@ -148,9 +161,7 @@ TEST_F(DesktopTest, ScaledMaximisedWindowStaysMaximisedWhenADeviceLoads)
 TEST_F(DesktopTest, ScaledFirstWindowFitsTheScreen)
 {
     const QRect frame = form->frameGeometry();
-    EXPECT_TRUE(available().contains(frame))
-        << "frame " << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x'
-        << frame.height() << " on " << available().width() << 'x' << available().height();
+    EXPECT_TRUE(available().contains(frame)) << text(frame) << " on " << text(available());
     const QMargins margins = form->windowHandle()->frameMargins();
     const QSize design =
         QSize(1052, 678 + form->menuBar()->height() + form->statusBar()->height()).grownBy(margins);
