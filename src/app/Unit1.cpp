@@ -2,25 +2,26 @@
 
 #include "About.h"
 #include "billboard.h"
+#include "captionfit.h"
 #include "carrychoicescommand.h"
 #include "configexportcommand.h"
 #include "configimportcommand.h"
+#include "devicenameentry.h"
 #include "editmenurouter.h"
 #include "errorbox.h"
 #include "installedfamily.h"
 #include "mcuboxinput.h"
 #include "mcucombobox.h"
 #include "orvexerror.h"
+#include "outerbounds.h"
 #include "outputpane.h"
 #include "propsmanager.h"
 #include "registrystore.h"
 #include "settingsfilterbox.h"
 #include "singleinstance.h"
-#include "smarttagmenu.h"
 #include "smarttagmanager.h"
 #include "startuptrace.h"
 #include "syntanalyzer.h"
-#include "syntaxmanager.h"
 #include "syntaxmemo.h"
 #include "tokenhints.h"
 #include "webupdate.h"
@@ -79,6 +80,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRat
 
     // The line edit draws the box's text field; it gets the box's colours explicitly.
     CPU_ComboBox->lineEdit()->setPalette(CPU_ComboBox->palette());
+    new CaptionFit(Panel2);
     CPU_ComboBox->addItem(QString());
     CPU_ComboBox->setEditText(m_catalogue.text);
     CommentColumn->setMaximum(ConfigDocument::MaxCommentColumn);
@@ -96,10 +98,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRat
     // The device library is read from the working directory as it is at each load.
     m_document.setLexerLibrary(SyntaxManager1);
     connect(&m_document, &ConfigDocument::generated, this, &TForm1::showGenerated);
-    auto *wordsLabel = named(new QLabel, "WordsLabel");
-    wordsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    statusBar()->addWidget(wordsLabel, 1);
-    m_words = std::make_unique<WordsSummary>(wordsLabel, TreeView1);
+    m_words = std::make_unique<WordsSummary>(statusBar(), TreeView1);
+    m_deviceName = std::make_unique<DeviceNameEntry>(CPU_ComboBox, &m_document, statusBar());
     m_output = std::make_unique<OutputPane>(SyntaxMemo1);
     connect(&m_document, &ConfigDocument::styleAvailabilityChanged, this,
             [this](const StyleAvailability &style) {
@@ -315,6 +315,7 @@ void TForm1::FormShow()
     const RegistryData stored = RegistryStore().load();
     const bool windowKey = PropsManager2->LoadProps(stored);
     const bool mainKey = PropsManager1->LoadProps(stored);
+    OuterBounds::fitToScreen(this);
     if (!windowKey || !mainKey)
         createSettingsKeysWhenPainted();
     ConfigBits = nullptr;
@@ -396,10 +397,8 @@ void TForm1::About1Click()
     AboutBox->exec();
 }
 
-void TForm1::CFGSingleInstance1AcceptInstInfo(const QString &text, bool &accept)
+void TForm1::CFGSingleInstance1AcceptInstInfo(const QString &, bool &)
 {
-    Q_UNUSED(text);
-    Q_UNUSED(accept);
     if (!isActiveWindow()) {
         activateWindow();
         setFocus();
@@ -454,7 +453,7 @@ void TForm1::CPU_ComboBoxKeyDown(int key)
 
 void TForm1::CPU_ComboBoxChange()
 {
-    if (SelectingMCU)
+    if (SelectingMCU || !m_deviceName->accept())
         return;
     if (TreeView1->topLevelItemCount() > 0)
         New1Click();

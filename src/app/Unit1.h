@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class DeviceNameEntry;
 class EditMenuRouter;
 class McuBoxInput;
 class OutputPane;
@@ -177,6 +178,7 @@ private:
     std::unique_ptr<EditMenuRouter> m_editMenu;
     std::unique_ptr<McuBoxInput> m_mcuBoxInput;
     std::unique_ptr<WordsSummary> m_words;
+    std::unique_ptr<DeviceNameEntry> m_deviceName;
     std::unique_ptr<OutputPane> m_output;
     std::unique_ptr<SettingsFilterBox> m_settingsFilter;
     bool m_shown = false;

@@ -3,8 +3,10 @@
 #include "Unit1.h"
 #include "configdocument.h"
 #include "orvexerror.h"
+#include "recentfolder.h"
 #include "syntaxmemo.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -55,14 +57,18 @@ void ConfigExportCommand::exportToFile()
 {
     const QString suffix = suffixFor(m_form.document().lexer());
     const QString device = m_form.document().loadedDevice();
-    QFileDialog dialog(&m_form, Title, device.isEmpty() ? QString() : device + '.' + suffix,
+    const QString folder = RecentFolder::get();
+    QFileDialog dialog(&m_form, Title,
+                       device.isEmpty() ? folder : QDir(folder).filePath(device + '.' + suffix),
                        fileFilters());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
     dialog.selectNameFilter(suffix == QLatin1String("asm") ? AssemblerFilter : BasicFilter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    exportTo(dialog.selectedFiles().constFirst());
+    const QString path = dialog.selectedFiles().constFirst();
+    exportTo(path);
+    RecentFolder::remember(path);
 }
 
 void ConfigExportCommand::exportTo(const QString &path)

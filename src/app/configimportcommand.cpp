@@ -5,6 +5,7 @@
 #include "filesystempath.h"
 #include "mcucombobox.h"
 #include "orvexerror.h"
+#include "recentfolder.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -33,12 +34,14 @@ QString ConfigImportCommand::fileFilters()
 
 void ConfigImportCommand::importFromFile()
 {
-    const QString path = QFileDialog::getOpenFileName(&m_form, Title, QString(), fileFilters());
+    const QString path =
+        QFileDialog::getOpenFileName(&m_form, Title, RecentFolder::get(), fileFilters());
     if (path.isEmpty())
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throwCannotOpenFile(path, file.errorString());
+    RecentFolder::remember(path);
     showReport(report(m_form.document().importFile(file.readAll(), request())));
 }
 
@@ -60,10 +63,17 @@ ImportRequest ConfigImportCommand::request()
     // The request may outlive this command; it holds on to the window only.
     TForm1 *form = &m_form;
     request.loadDevice = [form](const QString &device) {
+        // A name the library lacks leaves the loaded device in place: only a load that happened
+        // counts, and each load announces the styles of its device.
+        bool loaded = false;
+        const QMetaObject::Connection watch =
+            QObject::connect(&form->document(), &ConfigDocument::styleAvailabilityChanged,
+                             [&loaded] { loaded = true; });
         form->CPU_ComboBox->setEditText(device);
         form->SelectingMCU = false;
         form->CPU_ComboBoxChange();
-        return !form->session().isEmpty();
+        QObject::disconnect(watch);
+        return loaded && !form->session().isEmpty();
     };
     request.chooseOnly = [form](const QList<TreeNode *> &options) { form->chooseOnly(options); };
     return request;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -16,6 +17,13 @@ public:
     static QRect get(const QWidget *window);
     static void set(QWidget *window, const QRect &outer);
     static void setState(QWidget *window, Qt::WindowStates state);
+    // Keeps the outer bounds inside the available area of the window's screen, as fitted() does;
+    // a window being shown is fitted once its frame is known. A window that fits is left where it
+    // is, also where the window manager chose to place it.
+    static void fitToScreen(QWidget *window);
+    // `outer` moved into `available`; when it is larger, shrunk to fit with its width and height in
+    // the same ratio (not below `minimum`) and centred.
+    static QRect fitted(const QRect &outer, const QRect &available, const QSize &minimum);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -26,7 +34,8 @@ private:
     void finish();
 
     QWidget *m_window;
-    QRect m_outer;
+    QRect m_outer; // invalid: the window's own bounds with its frame
+    bool m_fit = false;
     bool m_hasState = false;
     Qt::WindowStates m_state;
 };

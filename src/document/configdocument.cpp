@@ -269,3 +269,18 @@ void ConfigDocument::regenerate()
         m_lexer = run.lexer;
     emit generated({run.lines, run.lexer, lastErrorLines()});
 }
+
+QString ConfigDocument::deviceNamed(const QString &typed, const QStringList &catalogue) const
+{
+    const QString name = typed.trimmed();
+    if (deviceExists(name))
+        return name;
+    const QString wanted = normalizedDeviceName(name);
+    if (wanted.isEmpty())
+        return {};
+    for (const QString &entry : catalogue) {
+        if (!entry.isEmpty() && normalizedDeviceName(entry) == wanted && deviceExists(entry))
+            return entry;
+    }
+    return deviceExists(wanted) ? wanted : QString();
+}

@@ -80,6 +80,10 @@ public:
     // Loads `mcuName` in place of the loaded device. Throws OrvexError when nothing was loaded.
     void openDevice(const QString &mcuName);
     bool deviceExists(const QString &mcuName) const;
+    // The library device a name typed by a user means, spelled as the library (or else the
+    // `catalogue` of the MCU box) spells it: letter case, blanks and a "PIC" prefix do not count.
+    // Empty when the library has no such device.
+    QString deviceNamed(const QString &typed, const QStringList &catalogue) const;
     // The loaded device's name as the header lines write it; empty while none is loaded.
     QString loadedDevice() const;
     // Drops the device; the lexer's name lists are left with one empty entry each.

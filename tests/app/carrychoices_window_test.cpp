@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -53,7 +54,8 @@ class CarryChoicesWindowTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        data.writeCatalogue("PIC16F877A\r\nPIC16F887\r\nPIC12F675\r\n");
+        // The library lacks the last one's files.
+        data.writeCatalogue("PIC16F877A\r\nPIC16F887\r\nPIC12F675\r\nPIC16F99\r\n");
         for (const char *device : {"16F877A", "16F887", "12F675"}) {
             for (const char *ext : {".cfgtree", ".words"}) {
                 const QString name =
@@ -129,6 +131,13 @@ TEST_F(CarryChoicesWindowTest, RefusalsLeaveTheWindowAsItWas)
         EXPECT_EQ(chosen(form->session().tree()), Choices);
         EXPECT_EQ(form->SyntaxMemo1->lines(), text);
     }
+    // A listed device without its files: the load says so where the user looks.
+    EXPECT_TRUE(CarryChoicesCommand(*form).carryTo(QStringLiteral("16F99")).device.isEmpty());
+    EXPECT_EQ(form->statusBar()->currentMessage().toStdString(),
+              "No device \"16F99\" in the device library.");
+    EXPECT_EQ(form->CPU_ComboBox->currentText(), QStringLiteral("16F877A"));
+    EXPECT_EQ(chosen(form->session().tree()), Choices);
+    EXPECT_EQ(form->SyntaxMemo1->lines(), text);
 }
 
 // The menu item asks for the device and shows the report, lost choices named.
@@ -153,7 +162,7 @@ TEST_F(CarryChoicesWindowTest, MenuItemAsksForTheDeviceAndReports)
     form->CarryChoices1->trigger();
 
     EXPECT_EQ(offered, (QStringList{QStringLiteral("16F877A"), QStringLiteral("16F887"),
-                                    QStringLiteral("12F675")}));
+                                    QStringLiteral("12F675"), QStringLiteral("16F99")}));
     EXPECT_TRUE(
         reported.startsWith(QStringLiteral("Carried 3 of 4 choices from 16F877A to 12F675.")))
         << reported.toStdString();

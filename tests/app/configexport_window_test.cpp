@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -140,6 +141,37 @@ TEST_F(ConfigExportWindowTest, EnabledWithTextAndWriteErrorsReported)
     form->New1->trigger();
     EXPECT_FALSE(form->ExportConfiguration1->isEnabled());
     EXPECT_FALSE(form->CopyAll1->isEnabled());
+}
+
+// The file dialogs start in the folder last used for Import or Export, before any in the user's
+// documents folder: never in the working folder, which holds the device library.
+TEST_F(ConfigExportWindowTest, DialogsStartInTheFolderLastUsed)
+{
+    loadWithChoices({});
+    const QString documents = data.path() + QStringLiteral("/My Documents");
+    const QString saved = data.path() + QStringLiteral("/saved");
+    const QString imported = data.path() + QStringLiteral("/imported");
+    for (const QString &folder : {documents, saved, imported})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    data.writeFile(QStringLiteral("config/user-dirs.dirs"),
+                   "XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    const auto dialogFolder = [this](QAction *action, const QString &file) {
+        DialogWatcher watcher(file);
+        action->trigger();
+        return watcher.directories.value(0).toStdString();
+    };
+
+    EXPECT_EQ(dialogFolder(form->ExportConfiguration1, saved + QStringLiteral("/a.asm")),
+              documents.toStdString());
+    EXPECT_EQ(dialogFolder(form->ExportConfiguration1, saved + QStringLiteral("/b.asm")),
+              saved.toStdString());
+    ASSERT_TRUE(QFile::exists(saved + QStringLiteral("/b.asm")));
+    ASSERT_TRUE(QFile::copy(saved + QStringLiteral("/a.asm"), imported + QStringLiteral("/a.asm")));
+    EXPECT_EQ(dialogFolder(form->ImportConfiguration1, imported + QStringLiteral("/a.asm")),
+              saved.toStdString());
+    EXPECT_EQ(dialogFolder(form->ExportConfiguration1, saved + QStringLiteral("/c.asm")),
+              imported.toStdString());
+    EXPECT_TRUE(QFile::exists(saved + QStringLiteral("/c.asm")));
 }
 
 // Text the code page can hold goes out in it, one byte a character; other text in UTF-8 behind a

@@ -1,6 +1,7 @@
 // File > Import Configuration driven through the window's menu actions, offscreen.
 #include "Unit1.h"
 #include "dialogwatcher.h"
+#include "elidedlabel.h"
 #include "mainwindowfixture.h"
 #include "mcucombobox.h"
 #include "syntaxmemo.h"
@@ -11,7 +12,6 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -134,19 +134,19 @@ TEST_F(ConfigImportWindowTest, WordsLineFollowsTheChoices)
                                                           "OPTION OFF 0x0 _WDTE_OFF _WDT_OFF\n"
                                                           "OPTION ON 0x4 _WDTE_ON _WDT_ON\n");
     load(QStringLiteral("10F200"));
-    const auto *words = form->findChild<QLabel *>(QStringLiteral("WordsLabel"));
+    const auto *words = form->findChild<ElidedLabel *>(QStringLiteral("WordsLabel"));
     ASSERT_NE(words, nullptr);
-    EXPECT_EQ(words->text(), QStringLiteral("CONFIG 0xFFB"));
+    EXPECT_EQ(words->fullText(), QStringLiteral("CONFIG 0xFFB"));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("\tCONFIG WDTE = ON\n"));
     DialogWatcher watcher;
     form->ImportClipboard1->trigger();
-    EXPECT_EQ(words->text(), QStringLiteral("CONFIG 0xFFF"));
+    EXPECT_EQ(words->fullText(), QStringLiteral("CONFIG 0xFFF"));
     EXPECT_EQ(form->TreeView1->topLevelItem(0)->child(0)->toolTip(0),
               QStringLiteral("0xFFF at 0xFFF"));
 
     form->New1->trigger();
-    EXPECT_TRUE(words->text().isEmpty());
+    EXPECT_TRUE(words->fullText().isEmpty());
 }
 
 // A firmware file goes into the loaded device; a damaged one, or one without a device, changes

@@ -6,8 +6,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
-// Answers the modal dialogs that open while it lives: a file dialog gets `file` typed in, a
-// message box is closed and its title and text kept.
+// Answers the modal dialogs that open while it lives: a file dialog gets `file` typed in (the
+// folder it opened in is kept), a message box is closed and its title and text kept.
 class DialogWatcher {
 public:
     explicit DialogWatcher(QString file = {}) : m_file(std::move(file))
@@ -19,6 +19,7 @@ public:
                 box->accept();
             } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
                 nameFilters = dialog->nameFilters();
+                directories.append(dialog->directory().absolutePath());
                 selectedFilter = dialog->selectedNameFilter();
                 dialog->selectFile(m_file);
                 // A visible dialog whose name field has the focus leaves that field as it is.
@@ -31,6 +32,7 @@ public:
     }
     QStringList boxes;
     QStringList nameFilters;
+    QStringList directories;
     QString selectedFilter;
 
 private:

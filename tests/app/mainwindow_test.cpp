@@ -5,6 +5,7 @@
 #include "syntaxmemo.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -19,6 +22,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -180,6 +184,42 @@ TEST_F(MainWindowTest, FormFontIsAnInstalledFaceDrawnAsTheDesignFace)
         EXPECT_EQ(shown.family().toStdString(), expected.family().toStdString());
         EXPECT_EQ(shown.styleName().toStdString(), expected.styleName().toStdString());
         EXPECT_EQ(shown.pixelSize(), expected.pixelSize());
+    }
+}
+
+// In faces wider than the design's, every caption of the option panel shows whole, inside its
+// parent, and no control covers another.
+TEST_F(MainWindowTest, OptionCaptionsShowWholeInWiderFonts)
+{
+    TForm1 &w = start();
+    for (const int points : {9, 11, 13}) {
+        SCOPED_TRACE(points);
+        w.setFont(QFont(QStringLiteral("DejaVu Sans"), points));
+        QTest::qWait(20);
+        const auto check = [](const QWidget *parent) {
+            QList<QWidget *> shown;
+            for (QWidget *child : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (child->isVisible())
+                    shown.append(child);
+            }
+            for (const QWidget *child : shown) {
+                const std::string name = child->objectName().toStdString();
+                EXPECT_TRUE(parent->rect().contains(child->geometry())) << name;
+                if (qobject_cast<const QAbstractButton *>(child) ||
+                    qobject_cast<const QLabel *>(child)) {
+                    EXPECT_GE(child->width(), child->sizeHint().width()) << name;
+                }
+                for (const QWidget *other : shown) {
+                    EXPECT_TRUE(other == child || !other->geometry().intersects(child->geometry()))
+                        << name << " covers " << other->objectName().toStdString();
+                }
+            }
+            return shown;
+        };
+        for (QWidget *control : check(w.Panel2)) {
+            if (qobject_cast<QGroupBox *>(control))
+                check(control);
+        }
     }
 }
 
@@ -352,6 +392,8 @@ TEST_F(MainWindowTest, NamesThatLoadNothingLeaveTheBannerAndFileErrorsAreReporte
         QTest::keyClick(w.CPU_ComboBox->lineEdit(), Qt::Key_Return);
         EXPECT_EQ(w.TreeView1->topLevelItemCount(), 0) << name;
         EXPECT_EQ(w.SyntaxMemo1->lines(), TForm1::bannerLines()) << name;
+        const QString message = QStringLiteral("No device \"%1\" in the device library.");
+        EXPECT_EQ(w.statusBar()->currentMessage().toStdString(), message.arg(name).toStdString());
     }
 
     ErrorBoxWatcher boxes;

@@ -159,6 +159,26 @@ TEST_F(DocumentTest, OptionRulesAndRegeneratingOnlyOnAChange)
     EXPECT_FALSE(document.lines().join('\n').contains("; Crystal"));
 }
 
+// A typed name means the library's device whatever its letter case, blanks and "PIC" or "P"
+// prefix, spelled as the library has it; otherwise it means none.
+TEST_F(DocumentTest, TypedNamesFindTheLibrarysDevice)
+{
+    const QStringList catalogue{QString(), QStringLiteral("16X84"), QStringLiteral("12X508"),
+                                QStringLiteral(";separator"), QStringLiteral("99NOFILE")};
+    const struct {
+        const char *typed;
+        const char *device;
+    } cases[] = {
+        {"16X84", "16X84"},      {"16x84", "16X84"}, {"PIC16X84", "16X84"}, {"pic16x84", "16X84"},
+        {" P12X508 ", "12X508"}, {"BAD", "BAD"},     {"16X9999", ""},       {"99NOFILE", ""},
+        {";separator", ""},      {"", ""},           {"PIC", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(document.deviceNamed(QString::fromLatin1(c.typed), catalogue).toStdString(),
+                  c.device)
+            << c.typed;
+}
+
 TEST_F(DocumentTest, NoDeviceNoText)
 {
     document.setHeaders(false);
