@@ -153,6 +153,9 @@ QStringList packCatalogueEntries(const QStringList &packFolders)
 {
     QStringList entries;
     for (const QString &folder : packFolders) {
+        // An empty folder would name the working directory, the library's.
+        if (folder.isEmpty())
+            continue;
         try {
             QStringList lines = TextFile::readLines(DeviceCataloguePath, folder);
             stripCatalogueEntries(lines);

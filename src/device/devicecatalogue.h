@@ -28,6 +28,6 @@ void stripCatalogueEntries(QStringList &entries);
 // `entries` stay as they are.
 QStringList mergeCatalogueEntries(const QStringList &entries, const QStringList &added);
 
-// The walked entries of every folder's catalogue in turn, folders whose catalogue cannot be read
-// left out: the devices of the installed packs.
+// The walked entries of every folder's catalogue in turn, empty folders and those whose catalogue
+// cannot be read left out: the devices of the installed packs.
 QStringList packCatalogueEntries(const QStringList &packFolders);

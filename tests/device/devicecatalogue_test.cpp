@@ -124,8 +124,16 @@ TEST(CatalogueMerge, PackCataloguesAreWalkedAndUnreadableOnesSkipped)
     TestSupport::DataDir second;
     second.writeCatalogue("PIC16F15376\n");
     TestSupport::DataDir empty;
-    EXPECT_EQ(packCatalogueEntries({first.path(), empty.path(), second.path()}),
-              QStringList({"18F47Q43", ";---- PIC16F", "16F18877", "16F15376"}));
+    // An empty folder name is no folder: it must not bring in the library in the working
+    // directory.
+    TestSupport::DataDir library;
+    library.writeCatalogue("PIC16F84\n");
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(library.path());
+    const QStringList entries =
+        packCatalogueEntries({first.path(), empty.path(), QString(), second.path()});
+    QDir::setCurrent(previous);
+    EXPECT_EQ(entries, QStringList({"18F47Q43", ";---- PIC16F", "16F18877", "16F15376"}));
 }
 
 } // namespace
