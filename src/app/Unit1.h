@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class DevicePacks;
 class EditMenuRouter;
 class McuBoxInput;
 class OutputPane;
@@ -51,6 +52,7 @@ public:
     void FormClose();
     void About1Click();
     void CheckforUpdates1Click();
+    void DevicePacks1Click();
     void CFGSingleInstance1AcceptInstInfo(const QString &text, bool &accept);
 
     // MCU box (the key is a Qt key code).
@@ -142,6 +144,8 @@ public:
     TPropsManager *PropsManager1 = nullptr; // main settings
     TPropsManager *PropsManager2 = nullptr; // window settings
     TecSingleInstance *CFGSingleInstance1 = nullptr;
+    // The installed packs, read after the first paint; their devices join the MCU box's list.
+    DevicePacks *PackManager1 = nullptr;
     // Created on first use (Help > About, Help > Check for Updates), then kept.
     TAboutBox *AboutBox = nullptr;
     TWebUpdate *WebUpdate1 = nullptr;
