@@ -27,6 +27,19 @@ QByteArray hexRecord(quint16 address, quint8 type, const QByteArray &data)
     return ':' + record.toHex().toUpper() + "\r\n";
 }
 
+// SETTING=OPTION as --choose takes it, the option by its tree text ("HS - HS (crystal ...").
+QString option(const QString &assignment)
+{
+    static const QMap<QString, QString> descriptions{
+        {"FEXTOSC=HS", "HS (crystal oscillator) above 8 MHz"},
+        {"FEXTOSC=XT", "XT (crystal oscillator) above 100 kHz, below 8 MHz"},
+        {"RSTOSC=HFINTOSC_64MHZ", "HFINTOSC with HFFRQ = 64 MHz"},
+        {"MCLRE=INTMCLR", "MCLR pin is a digital input"},
+        {"XINST=ON", "Extended instruction set enabled"},
+    };
+    return assignment + " - " + descriptions.value(assignment);
+}
+
 class CliPacks : public testing::Test {
 protected:
     CliPacks()
@@ -104,8 +117,8 @@ TEST_F(CliPacks, APackDeviceGeneratesNewStyleTextAndItsWords)
     EXPECT_TRUE(tree.outLines().contains("new-style\t1"));
     EXPECT_TRUE(tree.out.contains("External Oscillator Selection")) << tree.out.toStdString();
 
-    const auto text =
-        run({"generate", "18F99Q99", "--choose", "FEXTOSC=HS", "--choose", "XINST=ON"});
+    const auto text = run(
+        {"generate", "18F99Q99", "--choose", option("FEXTOSC=HS"), "--choose", option("XINST=ON")});
     ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
     static const QRegularExpression fextosc(QStringLiteral("CONFIG\\s+FEXTOSC\\s*=\\s*HS\\b"));
     static const QRegularExpression xinst(QStringLiteral("CONFIG\\s+XINST\\s*=\\s*ON\\b"));
@@ -125,7 +138,7 @@ TEST_F(CliPacks, APackDeviceGeneratesNewStyleTextAndItsWords)
     for (const Case &c : cases) {
         QStringList args{"words", "18F99Q99"};
         for (const QString &choice : c.choices)
-            args << "--choose" << choice;
+            args << "--choose" << option(choice);
         const auto r = run(args);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QMap<QString, quint32> words = implementedWords(r);
@@ -167,7 +180,8 @@ TEST_F(CliPacks, APackDeviceImportsTextAndHexAndTakesCarriedChoices)
                                               << r.out.toStdString();
     }
 
-    data.writeFile(QStringLiteral("from.asm"), "\tCONFIG XINST = ON\n");
+    // From a library device to the pack device.
+    data.writeFile(QStringLiteral("from.asm"), "\tLIST p=18F2550\n\tCONFIG XINST = ON\n");
     const auto carried = run({"migrate", "--to", "18F99Q99", data.path() + "/from.asm"});
     EXPECT_EQ(carried.exitCode, 0) << carried.err.toStdString();
     EXPECT_TRUE(carried.out.contains("XINST = ON")) << carried.out.toStdString();
