@@ -22,8 +22,10 @@ DevicePacks::DevicePacks(QObject *parent, PackLoader::Scan scan)
                 if (m_scanClock.elapsed() < QuietMs && !m_statusShown)
                     return;
                 m_statusShown = true;
-                emit statusChanged(
-                    tr("Reading device packs: %1 of %2 %3").arg(done).arg(total).arg(text));
+                QString status = tr("Device packs: %1 of %2").arg(done).arg(total);
+                if (!text.isEmpty())
+                    status += QStringLiteral(": ") + text;
+                emit statusChanged(status);
             });
     connect(&m_loader, &PackLoader::finished, this, [this] {
         if (std::exchange(m_statusShown, false))

@@ -26,8 +26,10 @@ const QList<PackInfo> &cliPacks()
             if (now < QuietMs || (now - lastReport < ReportEveryMs && done < total))
                 return;
             lastReport = now;
-            printErr(
-                QStringLiteral("Reading device packs: %1/%2 %3").arg(done).arg(total).arg(text));
+            QString line = QStringLiteral("Device packs: %1 of %2").arg(done).arg(total);
+            if (!text.isEmpty())
+                line += QStringLiteral(": ") + text;
+            printErr(line);
         };
         packs = scanPacks(defaultPackSearchPaths() + cliPackPaths(), progress);
     }
