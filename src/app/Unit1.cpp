@@ -139,6 +139,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRat
     connect(PackManager1, &DevicePacks::packsChanged, this, [this] {
         m_document.setPackFolders(PackManager1->loader().dataFolders());
         PackManager1->fillMcuBox(CPU_ComboBox, m_catalogue.entries);
+        StartupTrace::mark("device packs");
     });
     CFGSingleInstance1 = named(new TecSingleInstance(this), "CFGSingleInstance1");
     CFGSingleInstance1->AcceptInstInfo = [this](const QString &text, bool &accept) {
