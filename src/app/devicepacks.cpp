@@ -22,7 +22,7 @@ DevicePacks::DevicePacks(QObject *parent, PackLoader::Scan scan)
                 if (m_scanClock.elapsed() < QuietMs && !m_statusShown)
                     return;
                 m_statusShown = true;
-                QString status = tr("Device packs: %1 of %2").arg(done).arg(total);
+                QString status = QStringLiteral("Device packs: %1 of %2").arg(done).arg(total);
                 if (!text.isEmpty())
                     status += QStringLiteral(": ") + text;
                 emit statusChanged(status);
@@ -72,10 +72,30 @@ void DevicePacks::fillMcuBox(QComboBox *box, const QStringList &libraryEntries) 
 {
     const QStringList entries =
         mergeCatalogueEntries(libraryEntries, packCatalogueEntries(m_loader.dataFolders()));
-    const QString text = box->currentText();
-    // Refilling the list is no pick of the user's.
+    // The packs arrive while the user may be typing into the box or picking from its list: the
+    // entries are changed in place, so that the text, its completion and the open list stay.
     const QSignalBlocker blocker(box);
-    box->clear();
-    box->addItems(entries);
-    box->setEditText(text);
+    const QString text = box->currentText();
+    int row = 0;
+    for (const QString &entry : entries) {
+        if (row < box->count() && box->itemText(row) == entry) {
+            ++row;
+            continue;
+        }
+        int found = row + 1;
+        while (found < box->count() && box->itemText(found) != entry)
+            ++found;
+        if (found < box->count()) {
+            while (found-- > row)
+                box->removeItem(row);
+        } else {
+            box->insertItem(row, entry);
+        }
+        ++row;
+    }
+    while (box->count() > row)
+        box->removeItem(row);
+    // Removing the current entry makes another one current, and its text the box's.
+    if (box->currentText() != text)
+        box->setEditText(text);
 }

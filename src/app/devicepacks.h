@@ -27,8 +27,8 @@ public:
     void addUserPath(const QString &path);
     void removeUserPath(const QString &path);
 
-    // The library's entries with the devices of the packs found added in their families' places;
-    // the box keeps the text it shows.
+    // Makes the box's list the library's entries with the devices of the packs found added in
+    // their families' places.
     void fillMcuBox(QComboBox *box, const QStringList &libraryEntries) const;
 
 signals:

@@ -29,18 +29,18 @@ DevicePacksDialog::DevicePacksDialog(DevicePacks &packs, QWidget *parent)
     : QDialog(parent), m_packs(packs)
 {
     setObjectName(QStringLiteral("DevicePacksDialog"));
-    setWindowTitle(tr("Device Packs"));
+    setWindowTitle(QStringLiteral("Device Packs"));
     resize(720, 460);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("Places searched for device packs:")));
+    layout->addWidget(new QLabel(QStringLiteral("Places searched for device packs:")));
     auto *pathsRow = new QHBoxLayout;
     PathsList = named(new QListWidget, "PathsList");
     pathsRow->addWidget(PathsList, 1);
     auto *pathButtons = new QVBoxLayout;
-    AddFolderButton = named(new QPushButton(tr("Add &Folder...")), "AddFolderButton");
-    AddFileButton = named(new QPushButton(tr("Add Pack &File...")), "AddFileButton");
-    RemoveButton = named(new QPushButton(tr("&Remove")), "RemoveButton");
+    AddFolderButton = named(new QPushButton(QStringLiteral("Add &Folder...")), "AddFolderButton");
+    AddFileButton = named(new QPushButton(QStringLiteral("Add Pack &File...")), "AddFileButton");
+    RemoveButton = named(new QPushButton(QStringLiteral("&Remove")), "RemoveButton");
     pathButtons->addWidget(AddFolderButton);
     pathButtons->addWidget(AddFileButton);
     pathButtons->addWidget(RemoveButton);
@@ -48,9 +48,10 @@ DevicePacksDialog::DevicePacksDialog(DevicePacks &packs, QWidget *parent)
     pathsRow->addLayout(pathButtons);
     layout->addLayout(pathsRow, 1);
 
-    layout->addWidget(new QLabel(tr("Packs found:")));
+    layout->addWidget(new QLabel(QStringLiteral("Packs found:")));
     PacksTree = named(new QTreeWidget, "PacksTree");
-    PacksTree->setHeaderLabels({tr("Pack"), tr("Version"), tr("Devices"), tr("Path")});
+    PacksTree->setHeaderLabels({QStringLiteral("Pack"), QStringLiteral("Version"),
+                                QStringLiteral("Devices"), QStringLiteral("Path")});
     PacksTree->setRootIsDecorated(true);
     PacksTree->header()->setStretchLastSection(true);
     layout->addWidget(PacksTree, 2);
@@ -74,15 +75,17 @@ DevicePacksDialog::DevicePacksDialog(DevicePacks &packs, QWidget *parent)
 
 void DevicePacksDialog::AddFolderButtonClick()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, tr("Add Device Pack Folder"));
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Add Device Pack Folder"));
     if (!folder.isEmpty())
         addPath(folder);
 }
 
 void DevicePacksDialog::AddFileButtonClick()
 {
-    const QString file = QFileDialog::getOpenFileName(this, tr("Add Device Pack File"), QString(),
-                                                      tr("Device packs (*.atpack)"));
+    const QString file =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Add Device Pack File"), QString(),
+                                     QStringLiteral("Device packs (*.atpack)"));
     if (!file.isEmpty())
         addPath(file);
 }
@@ -108,7 +111,8 @@ void DevicePacksDialog::showPaths()
 {
     PathsList->clear();
     for (const QString &path : m_packs.defaultPaths()) {
-        auto *item = new QListWidgetItem(tr("%1 (searched by default)").arg(path), PathsList);
+        auto *item =
+            new QListWidgetItem(QStringLiteral("%1 (searched by default)").arg(path), PathsList);
         item->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
     }
     for (const QString &path : m_packs.userPaths()) {
@@ -136,13 +140,13 @@ void DevicePacksDialog::showPacks()
     for (int column = 0; column < 3; ++column)
         PacksTree->resizeColumnToContents(column);
     if (m_packs.loader().isScanning())
-        StatusLabel->setText(tr("Reading device packs..."));
+        StatusLabel->setText(QStringLiteral("Reading device packs..."));
     else if (m_packs.packs().isEmpty())
-        StatusLabel->setText(tr("No device pack found."));
+        StatusLabel->setText(QStringLiteral("No device pack found."));
     else
         StatusLabel->setText(m_packs.packs().size() == 1
-                                 ? tr("1 pack found.")
-                                 : tr("%1 packs found.").arg(m_packs.packs().size()));
+                                 ? QStringLiteral("1 pack found.")
+                                 : QStringLiteral("%1 packs found.").arg(m_packs.packs().size()));
 }
 
 void DevicePacksDialog::syncRemoveButton()

@@ -104,6 +104,44 @@ TEST_F(DevicePacksWindowTest, AddedPackDevicesJoinTheMcuBoxAndLeaveWithTheirPath
     EXPECT_EQ(dialog.PacksTree->topLevelItemCount(), 0);
 }
 
+// The packs may arrive while the user types: the typed text, its completion and the open list
+// stay as they are.
+TEST_F(DevicePacksWindowTest, DevicesArrivingWhileTheUserTypesLeaveTheTypingAlone)
+{
+    QLineEdit *edit = form->CPU_ComboBox->lineEdit();
+    form->CPU_ComboBox->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    for (const char c : QByteArray("18F2")) {
+        QWidget *popup = QApplication::activePopupWidget();
+        QTest::keyClick((popup ? popup : form.get())->windowHandle(), c);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(edit->text(), QStringLiteral("18F2550"));
+    ASSERT_EQ(edit->selectedText(), QStringLiteral("550"));
+    ASSERT_TRUE(form->CPU_ComboBox->view()->isVisible());
+
+    form->PackManager1->addUserPath(TestSupport::fixturePath(QStringLiteral("devicepacks")));
+    waitForScan();
+    EXPECT_EQ(form->CPU_ComboBox->count(), 4);
+    EXPECT_EQ(edit->text(), QStringLiteral("18F2550"));
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("550"));
+    EXPECT_TRUE(form->CPU_ComboBox->view()->isVisible());
+    EXPECT_TRUE(form->session().isEmpty());
+}
+
+TEST_F(DevicePacksWindowTest, PathsTheUserAddedAreSearchedAgainAtTheNextStart)
+{
+    const QString packs = TestSupport::fixturePath(QStringLiteral("devicepacks"));
+    ASSERT_TRUE(DevicePackSettings::setUserPaths({packs}));
+    form.reset();
+    QDir::setCurrent(previous);
+    openWindow();
+    waitForScan();
+    EXPECT_EQ(form->PackManager1->userPaths(), QStringList{packs});
+    EXPECT_EQ(boxEntries(form->CPU_ComboBox),
+              QStringList({"10F200", ";---- PIC18F", "18F99Q99", "18F2550"}));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
