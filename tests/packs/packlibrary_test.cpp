@@ -150,11 +150,11 @@ TEST_F(PackScanTest, WordsOfAMidrangeDevice)
                                      QStringLiteral("BOREN:0xc0"), QStringLiteral("CP:0x2000")}));
 
     // Choices to words: INTOSCIO writes 1_0x00 into FOSC, DIS writes 00 into BOREN, ON clears CP.
-    const QList<quint32> values = words.encode(
-        {choice(words, QStringLiteral("FOSC"), QStringLiteral("INTOSCIO")),
-         choice(words, QStringLiteral("BOREN"), QStringLiteral("DIS")),
-         choice(words, QStringLiteral("CP"), QStringLiteral("ON")),
-         choice(words, QStringLiteral("LVP"), QStringLiteral("OFF"))});
+    const QList<quint32> values =
+        words.encode({choice(words, QStringLiteral("FOSC"), QStringLiteral("INTOSCIO")),
+                      choice(words, QStringLiteral("BOREN"), QStringLiteral("DIS")),
+                      choice(words, QStringLiteral("CP"), QStringLiteral("ON")),
+                      choice(words, QStringLiteral("LVP"), QStringLiteral("OFF"))});
     EXPECT_EQ(values, QList<quint32>({0x1F3C, 0x1FFF}));
 
     // Words to choices. BOREN's DIS leaves its low bit open, so 01 is DIS as well as 00.
@@ -234,10 +234,10 @@ TEST_F(PackScanTest, WordsOfAPic18DeviceWithAnOneTimeProgrammableRegion)
     // CONFIG2 follows CONFIG1 without an address of its own and takes its default from
     // factorydefault; the adjust point at 0x300002 skips two addresses; CONFIG9 is the second
     // region's.
-    EXPECT_EQ(summary, QStringList({QStringLiteral("CONFIG1@300000 ec/77"),
-                                    QStringLiteral("CONFIG2@300001 fe/1"),
-                                    QStringLiteral("CONFIG5@300004 ff/1f"),
-                                    QStringLiteral("CONFIG9@300010 ff/1")}));
+    EXPECT_EQ(summary,
+              QStringList(
+                  {QStringLiteral("CONFIG1@300000 ec/77"), QStringLiteral("CONFIG2@300001 fe/1"),
+                   QStringLiteral("CONFIG5@300004 ff/1f"), QStringLiteral("CONFIG9@300010 ff/1")}));
     // The chip defaults that the default byte 0xEC selects.
     EXPECT_EQ(decoded(words, QStringLiteral("CONFIG1"), 0xEC),
               QStringList({QStringLiteral("FEXTOSC=OFF"), QStringLiteral("RSTOSC=HFINTOSC_1MHZ")}));
@@ -246,10 +246,9 @@ TEST_F(PackScanTest, WordsOfAPic18DeviceWithAnOneTimeProgrammableRegion)
     const QStringList lines = treeLines(tree);
     const qsizetype off = lines.indexOf(QStringLiteral("3 OFF - Oscillator not enabled"));
     ASSERT_GE(off, 0);
-    EXPECT_EQ(lines.mid(off + 1, 3),
-              QStringList({QStringLiteral("4 desc = Oscillator not enabled"),
-                           QStringLiteral("4 config = FEXTOSC = OFF"),
-                           QStringLiteral("4 default = true")}));
+    EXPECT_EQ(lines.mid(off + 1, 3), QStringList({QStringLiteral("4 desc = Oscillator not enabled"),
+                                                  QStringLiteral("4 config = FEXTOSC = OFF"),
+                                                  QStringLiteral("4 default = true")}));
     const QList<quint32> values =
         words.encode({choice(words, QStringLiteral("RSTOSC"), QStringLiteral("EXTOSC")),
                       choice(words, QStringLiteral("SAFLOCK"), QStringLiteral("ON"))});
@@ -359,10 +358,10 @@ TEST_F(PackArchiveTest, AnArchiveGivesTheSameDevicesAsTheFolder)
 TEST_F(PackArchiveTest, ADamagedArchiveIsNamedAndTheOtherPacksStillLoad)
 {
     // A truncated archive: its central directory is gone.
-    const QString good =
-        zipFolder(TestPack, QStringLiteral("Acme.PIC16F-Test_DFP.1.10.0.atpack"));
+    const QString good = zipFolder(TestPack, QStringLiteral("Acme.PIC16F-Test_DFP.1.10.0.atpack"));
     const QByteArray bytes = fileBytes(good);
-    const QString damaged = downloads.path() + QStringLiteral("/Acme.PIC18F-Damaged_DFP.2.0.0.atpack");
+    const QString damaged =
+        downloads.path() + QStringLiteral("/Acme.PIC18F-Damaged_DFP.2.0.0.atpack");
     QFile out(damaged);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(bytes.left(bytes.size() / 2));
@@ -408,11 +407,11 @@ TEST_F(PackArchiveTest, ADamagedArchiveIsNamedAndTheOtherPacksStillLoad)
 // Device files that cannot be placed in words: one message naming file, line and column.
 TEST(PicConfigReaderTest, MalformedConfigurationParts)
 {
-    const QString head = QStringLiteral(
-        "<edc:PIC xmlns:edc=\"http://crownking/edc\"><edc:ProgramSpace>\n"
-        "<edc:ConfigFuseSector edc:beginaddr=\"0x2007\" edc:regionid=\"config\">\n"
-        "<edc:DCRDef edc:cname=\"CONFIG\" edc:nzwidth=\"8\" edc:default=\"0xFF\">"
-        "<edc:DCRModeList><edc:DCRMode edc:id=\"DS.0\">\n");
+    const QString head =
+        QStringLiteral("<edc:PIC xmlns:edc=\"http://crownking/edc\"><edc:ProgramSpace>\n"
+                       "<edc:ConfigFuseSector edc:beginaddr=\"0x2007\" edc:regionid=\"config\">\n"
+                       "<edc:DCRDef edc:cname=\"CONFIG\" edc:nzwidth=\"8\" edc:default=\"0xFF\">"
+                       "<edc:DCRModeList><edc:DCRMode edc:id=\"DS.0\">\n");
     const QString tail = QStringLiteral(
         "</edc:DCRMode></edc:DCRModeList></edc:DCRDef></edc:ConfigFuseSector></edc:ProgramSpace>"
         "</edc:PIC>");
@@ -457,7 +456,8 @@ TEST(PicConfigReaderTest, MalformedConfigurationParts)
             PicConfigReader(buffer, QStringLiteral("edc/X.PIC")).read(QStringLiteral("X"));
             ADD_FAILURE() << "accepted: " << qPrintable(c.body);
         } catch (const OrvexError &e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("edc/X.PIC:"))) << qPrintable(e.message());
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("edc/X.PIC:")))
+                << qPrintable(e.message());
             EXPECT_TRUE(e.message().contains(c.message)) << qPrintable(e.message());
         }
     }
