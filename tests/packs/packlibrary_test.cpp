@@ -300,6 +300,48 @@ TEST_F(PackScanTest, CacheIsReadOnceAndRenewedWhenThePackChanges)
               2);
 }
 
+// The words of every single choice against tests/packs/pack_words.py, a reader of the device
+// files written apart from the program's.
+TEST_F(PackScanTest, WordsAgreeWithAnIndependentReader)
+{
+    const QList<PackInfo> packs = scan({TestPack});
+    ASSERT_EQ(packs.size(), 1);
+    for (const QString &mcu : {QStringLiteral("16F9901"), QStringLiteral("18F9902")}) {
+        QProcess python;
+        python.start(QStringLiteral(ORVEX_PYTHON),
+                     {QStringLiteral(ORVEX_PACK_WORDS),
+                      TestPack + QStringLiteral("/edc/PIC") + mcu + QStringLiteral(".PIC")});
+        ASSERT_TRUE(python.waitForFinished(30000));
+        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        const ConfigWords words = ConfigWords::load(mcu, packs[0].dataFolder);
+        const QList<quint32> defaults = words.encode({});
+        int checked = 0;
+        for (const QString &line : QString::fromUtf8(python.readAllStandardOutput()).split(u'\n')) {
+            const QStringList f = line.split(u' ');
+            const auto at = [&](const QString &hex) {
+                for (int w = 0; w < words.words().size(); ++w) {
+                    if (words.words()[w].address == hex.toUInt(nullptr, 16))
+                        return w;
+                }
+                return -1;
+            };
+            if (f[0] == QLatin1String("WORD")) {
+                const int w = at(f[1]);
+                ASSERT_GE(w, 0) << qPrintable(line);
+                EXPECT_EQ(defaults[w], f[2].toUInt(nullptr, 16)) << qPrintable(line);
+                ++checked;
+            } else if (f[0] == QLatin1String("OPTION")) {
+                const int w = at(f[3]);
+                ASSERT_GE(w, 0) << qPrintable(line);
+                EXPECT_EQ(words.encode({choice(words, f[1], f[2])})[w], f[4].toUInt(nullptr, 16))
+                    << qPrintable(line);
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 10) << qPrintable(mcu);
+    }
+}
+
 // A .atpack is the pack's folder as a zip archive.
 class PackArchiveTest : public PackScanTest {
 protected:
