@@ -446,6 +446,27 @@ TEST_F(PackArchiveTest, ADamagedArchiveIsNamedAndTheOtherPacksStillLoad)
                                                        QStringLiteral("/edc/PIC18F9902.PIC:")));
 }
 
+TEST(PackSearchPathsTest, HomeFoldersThenTheEnvironmentsPathsThatExist)
+{
+    QTemporaryDir home;
+    QTemporaryDir extra;
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral(".mchp_packs")));
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldPacks = qgetenv("ORVEX_PACKS");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("ORVEX_PACKS", (QStringLiteral("/no/such/folder::") + extra.path()).toLocal8Bit());
+    const QStringList paths = defaultPackSearchPaths();
+    qputenv("HOME", oldHome);
+    qputenv("ORVEX_PACKS", oldPacks);
+    QStringList expected{home.path() + QStringLiteral("/.mchp_packs"), extra.path()};
+    // The IDE's folders come between, on a machine that has them.
+    for (const QString &path : paths) {
+        if (path.startsWith(QLatin1String("/opt/microchip/")))
+            expected.insert(expected.size() - 1, path);
+    }
+    EXPECT_EQ(paths, expected);
+}
+
 // Device files that cannot be placed in words: one message naming file, line and column.
 TEST(PicConfigReaderTest, MalformedConfigurationParts)
 {
