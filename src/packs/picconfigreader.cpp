@@ -222,6 +222,11 @@ private:
                 }
             } else if (m_xml.name() == u"Illegal") {
                 const auto [mask, value] = condition(u"reg");
+                if ((value & ~mask) != 0)
+                    fail(
+                        QStringLiteral("illegal combination of %1: value 0x%2 is outside its "
+                                       "mask 0x%3")
+                            .arg(word.name, QString::number(value, 16), QString::number(mask, 16)));
                 word.illegal.append({mask, value, oneLine(attribute(u"desc"))});
                 m_xml.skipCurrentElement();
             } else {
