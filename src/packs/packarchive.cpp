@@ -52,7 +52,7 @@ QString zipErrorText(int code)
 PackArchive::PackArchive(QString file) : m_file(std::move(file))
 {
     int code = 0;
-    m_zip = zip_open(QFile::encodeName(m_file).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    m_zip = zip_open(QFile::encodeName(m_file).constData(), ZIP_RDONLY, &code);
     if (!m_zip)
         throw OrvexError(QStringLiteral("%1: not a readable .atpack (zip) archive: %2")
                              .arg(m_file, zipErrorText(code)));

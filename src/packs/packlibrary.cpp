@@ -116,8 +116,10 @@ QStringList defaultPackSearchPaths()
 
 QString defaultPackCacheRoot()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
-           QStringLiteral("/packs");
+    // Not the application's own cache location: the window and orvex-cli have different
+    // application names but share one cache, beside the settings' Tarnwell/Orvex.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/Tarnwell/Orvex/packs");
 }
 
 QList<PackInfo> scanPacks(const QStringList &paths, const PackProgress &progress,

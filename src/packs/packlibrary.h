@@ -42,5 +42,5 @@ QList<PackInfo> scanPacks(const QStringList &paths, const PackProgress &progress
 // paths that must not parse.
 QList<PackInfo> cachedPacks(const QStringList &paths, const QString &cacheRoot = QString());
 
-// QStandardPaths::CacheLocation + "/packs".
+// $XDG_CACHE_HOME/Tarnwell/Orvex/packs (~/.cache/...), the same for every program of Orvex.
 QString defaultPackCacheRoot();

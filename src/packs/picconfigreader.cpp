@@ -5,6 +5,7 @@
 #include "packsource.h"
 
 #include <QIODevice>
+#include <QSet>
 #include <QXmlStreamReader>
 
 namespace {
@@ -15,6 +16,7 @@ const QString EdcNamespace = QStringLiteral("http://crownking/edc");
 struct FieldDraft {
     ConfigSetting setting;    // option bits in word position, option symbols: the aliases
     QList<quint32> careMasks; // per option, in word position; 0 when the whole field counts
+    QSet<QString> names;      // the options' names in upper case
 };
 
 struct WordDraft {
@@ -101,7 +103,12 @@ private:
     // The element's attribute `name` in the device-file namespace; a null view when it has none.
     QStringView attribute(QStringView name) const
     {
-        for (const QXmlStreamAttribute &a : m_xml.attributes()) {
+        // attributes() copies the list: once per element, not once per lookup.
+        if (m_attributesOffset != m_xml.characterOffset()) {
+            m_attributes = m_xml.attributes();
+            m_attributesOffset = m_xml.characterOffset();
+        }
+        for (const QXmlStreamAttribute &a : std::as_const(m_attributes)) {
             if (a.name() == name && a.namespaceUri() == EdcNamespace)
                 return a.value();
         }
@@ -215,13 +222,18 @@ private:
                 }
             } else if (m_xml.name() == u"Illegal") {
                 const auto [mask, value] = condition(u"reg");
+                if ((value & ~mask) != 0)
+                    fail(
+                        QStringLiteral("illegal combination of %1: value 0x%2 is outside its "
+                                       "mask 0x%3")
+                            .arg(word.name, QString::number(value, 16), QString::number(mask, 16)));
                 word.illegal.append({mask, value, oneLine(attribute(u"desc"))});
                 m_xml.skipCurrentElement();
             } else {
                 m_xml.skipCurrentElement();
             }
         }
-        m_words.append(draft);
+        m_words.append(std::move(draft));
     }
 
     void readMode(WordDraft &draft)
@@ -294,7 +306,7 @@ private:
                 fail(QStringLiteral("field %1 overlaps field %2")
                          .arg(setting.name, other.setting.name));
         }
-        draft.fields.append(field);
+        draft.fields.append(std::move(field));
     }
 
     void readOption(FieldDraft &field, quint32 fieldMask, int position)
@@ -335,38 +347,39 @@ private:
         }
         if (skipped)
             return;
-        for (const ConfigOption &earlier : std::as_const(field.setting.options)) {
-            if (earlier.value.compare(name, Qt::CaseInsensitive) == 0)
-                return;
-        }
+        // Fields with hundreds of options (CRC polynomials) make a linear search per option slow.
+        const QString key = name.toUpper();
+        if (field.names.contains(key))
+            return;
+        field.names.insert(key);
         option.symbols = aliases;
-        field.setting.options.append(option);
+        field.setting.options.append(std::move(option));
         field.careMasks.append(careMask);
     }
 
-    PackDevice finish(const QString &deviceName) const
+    PackDevice finish(const QString &deviceName)
     {
         PackDevice device;
         device.config.name = deviceName;
         QList<ConfigWord> words;
-        for (const WordDraft &draft : m_words) {
-            ConfigWord word = draft.word;
+        for (WordDraft &draft : m_words) {
+            ConfigWord &word = draft.word;
             ConfigRegister reg{word.name, {}};
-            for (const FieldDraft &field : draft.fields) {
+            for (FieldDraft &field : draft.fields) {
                 ConfigWordSetting wordSetting{field.setting.name, field.setting.mask, {}};
-                ConfigSetting setting = field.setting;
-                for (qsizetype o = 0; o < setting.options.size(); ++o) {
-                    const ConfigOption &option = setting.options[o];
+                wordSetting.options.reserve(field.setting.options.size());
+                for (qsizetype o = 0; o < field.setting.options.size(); ++o) {
+                    const ConfigOption &option = field.setting.options[o];
                     wordSetting.options.append(
                         {option.value, option.bits, option.symbols, field.careMasks[o]});
                 }
-                word.mask |= setting.mask;
-                word.settings.append(wordSetting);
-                reg.settings.append(setting);
+                word.mask |= field.setting.mask;
+                word.settings.append(std::move(wordSetting));
+                reg.settings.append(std::move(field.setting));
             }
-            words.append(word);
+            words.append(std::move(word));
             if (!reg.settings.isEmpty())
-                device.config.registers.append(reg);
+                device.config.registers.append(std::move(reg));
         }
         device.words = ConfigWords(words);
         // The chip default: the option the word's default value holds in the field.
@@ -387,6 +400,8 @@ private:
 
     QIODevice &m_file;
     QXmlStreamReader m_xml;
+    mutable QXmlStreamAttributes m_attributes;
+    mutable qint64 m_attributesOffset = -1;
     QString m_path;
     QList<WordDraft> m_words;
     int m_width = 0;
