@@ -6,10 +6,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QSignalBlocker>
+#include <utility>
 
 namespace {
 
-// A scan that only checks the cache ends before this; saying so would only flicker.
+// A first read of a small pack ends before this; saying so would only flicker.
 constexpr qint64 QuietMs = 300;
 
 } // namespace

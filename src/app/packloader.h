@@ -21,7 +21,8 @@ public:
 
     // `scan` runs on the worker thread; by default scanPacks() into the user's cache.
     explicit PackLoader(QObject *parent = nullptr, Scan scan = {});
-    // Waits for a running scan: it writes into the cache, which must not be left half done.
+    // Waits for a running scan, whose thread must not outlive it; a first read of many packs can
+    // take seconds, and ending the program then waits for it.
     ~PackLoader() override;
 
     // Scans `paths`. A call while a scan runs takes effect when that one ends; only the latest
