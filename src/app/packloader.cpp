@@ -1,6 +1,7 @@
 #include "packloader.h"
 
 #include <QThread>
+#include <utility>
 
 PackLoader::PackLoader(QObject *parent, Scan scan) : QObject(parent), m_scan(std::move(scan))
 {
