@@ -13,6 +13,7 @@ packages=(
   librsvg2-bin help2man
   desktop-file-utils appstream dpkg-dev file
   xdg-utils
+  libzip-dev
   libcurl4-openssl-dev libmspack-dev mscompress python3-pyftpdlib gcab openssl curl
   clang libclang-rt-14-dev
 )

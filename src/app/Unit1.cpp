@@ -7,6 +7,8 @@
 #include "configexportcommand.h"
 #include "configimportcommand.h"
 #include "devicenameentry.h"
+#include "devicepacks.h"
+#include "devicepacksdialog.h"
 #include "editmenurouter.h"
 #include "errorbox.h"
 #include "installedfamily.h"
@@ -127,6 +129,18 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRat
     PropsManager2->IniSection = QStringLiteral("Software\\Tarnwell\\Orvex\\Window");
     PropsManager2->Properties = {QStringLiteral("top"), QStringLiteral("left"),
                                  QStringLiteral("height"), QStringLiteral("width"), QString()};
+    PackManager1 = named(new DevicePacks(this), "PackManager1");
+    connect(PackManager1, &DevicePacks::statusChanged, this, [this](const QString &text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text);
+    });
+    connect(PackManager1, &DevicePacks::packsChanged, this, [this] {
+        m_document.setPackFolders(PackManager1->loader().dataFolders());
+        PackManager1->fillMcuBox(CPU_ComboBox, m_catalogue.entries);
+        StartupTrace::mark("device packs");
+    });
     CFGSingleInstance1 = named(new TecSingleInstance(this), "CFGSingleInstance1");
     CFGSingleInstance1->AcceptInstInfo = [this](const QString &text, bool &accept) {
         CFGSingleInstance1AcceptInstInfo(text, accept);
@@ -275,6 +289,7 @@ void TForm1::connectHandlers()
     connect(ExportConfiguration1, &QAction::triggered, this, &TForm1::ExportConfiguration1Click);
     connect(&m_document, &ConfigDocument::generated, this, &TForm1::syncExportAction);
     connect(CheckforUpdates1, &QAction::triggered, this, &TForm1::CheckforUpdates1Click);
+    connect(DevicePacks1, &QAction::triggered, this, &TForm1::DevicePacks1Click);
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
     m_editMenu = std::make_unique<EditMenuRouter>(
         Edit1, EditMenuRouter::Actions{Undo1, Cut1, Copy1, Paste1}, SyntaxMemo1);
@@ -318,6 +333,8 @@ void TForm1::FormShow()
     OuterBounds::fitToScreen(this);
     if (!windowKey || !mainKey)
         createSettingsKeysWhenPainted();
+    // Even a cache check of the packs would hold back the first paint.
+    afterFirstPaint([this] { PackManager1->start(); });
     ConfigBits = nullptr;
     SelectingMCU = false;
     // The box has the focus when the window opens; what the user types first replaces the
@@ -386,6 +403,12 @@ void TForm1::CheckforUpdates1Click()
         createUpdateComponents();
         WebUpdateWizard1->Execute(true);
     });
+}
+
+void TForm1::DevicePacks1Click()
+{
+    DevicePacksDialog dialog(*PackManager1, this);
+    dialog.exec();
 }
 
 void TForm1::About1Click()

@@ -18,6 +18,7 @@
 #include <vector>
 
 class DeviceNameEntry;
+class DevicePacks;
 class EditMenuRouter;
 class McuBoxInput;
 class OutputPane;
@@ -52,6 +53,7 @@ public:
     void FormClose();
     void About1Click();
     void CheckforUpdates1Click();
+    void DevicePacks1Click();
     void CFGSingleInstance1AcceptInstInfo(const QString &text, bool &accept);
 
     // MCU box (the key is a Qt key code).
@@ -143,6 +145,8 @@ public:
     TPropsManager *PropsManager1 = nullptr; // main settings
     TPropsManager *PropsManager2 = nullptr; // window settings
     TecSingleInstance *CFGSingleInstance1 = nullptr;
+    // The installed packs, read after the first paint; their devices join the MCU box's list.
+    DevicePacks *PackManager1 = nullptr;
     // Created on first use (Help > About, Help > Check for Updates), then kept.
     TAboutBox *AboutBox = nullptr;
     TWebUpdate *WebUpdate1 = nullptr;

@@ -20,6 +20,8 @@ const char helpText[] =
     "\n"
     "Orvex reads its device library, PIC/DEVICES.txt and one PIC/PIC<mcu>.cfgtree per device,\n"
     "from its working directory; the installed orvex command starts it in its program folder.\n"
+    "The devices of the device packs in ~/.mchp_packs, ~/.mchp-packs, the IDE's packs folders,\n"
+    "the paths of ORVEX_PACKS (separated by ':') and those added in Help > Device Packs join it.\n"
     "Its settings live in $XDG_CONFIG_HOME/Tarnwell/Orvex/user.reg.\n"
     "\n"
     "One copy runs per user: another start hands TEXT to the running copy, which comes to\n"

@@ -14,6 +14,8 @@ struct UsageError {
 // The folder that holds the device library (--data), absolute; empty: the working directory.
 // Command-line files are never looked for there: they stay relative to the working directory.
 const QString &cliDataFolder();
+// The paths --packs named, absolute, in command-line order.
+const QStringList &cliPackPaths();
 
 // Output helpers: UTF-8, each line ended by a line feed.
 void printOut(const QString &line);

@@ -1,6 +1,7 @@
 #include "clidevice.h"
 
 #include "clicommands.h"
+#include "clipacks.h"
 #include "devicecatalogue.h"
 #include "orvexerror.h"
 
@@ -8,6 +9,7 @@
 
 CliDevice::CliDevice() : document(cliDataFolder())
 {
+    document.setPackFolders(cliPackFolders());
     document.setLexerLibrary(&library);
 }
 
@@ -43,5 +45,5 @@ QStringList cliCatalogueEntries()
     } catch (const OrvexError &) {
         // Without a catalogue the name is used as the text spells it.
     }
-    return catalogue.entries;
+    return mergeCatalogueEntries(catalogue.entries, packCatalogueEntries(cliPackFolders()));
 }

@@ -1,5 +1,6 @@
 #include "clicommands.h"
 #include "clidevice.h"
+#include "clipacks.h"
 #include "devicecatalogue.h"
 #include "orvexerror.h"
 #include "scrambler.h"
@@ -37,7 +38,13 @@ int runDevices(const QStringList &args)
         printErr(e.message());
         return ExitFailure;
     }
-    for (const QString &entry : std::as_const(catalogue.entries))
+    for (const PackInfo &pack : cliPacks()) {
+        for (const QString &error : pack.errors)
+            printErr(error);
+    }
+    const QStringList entries =
+        mergeCatalogueEntries(catalogue.entries, packCatalogueEntries(cliPackFolders()));
+    for (const QString &entry : entries)
         printOut(entry);
     return ExitOk;
 }

@@ -7,12 +7,14 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
 namespace {
 
 QString dataFolder;
+QStringList packPaths;
 
 // Where the descriptions of the usage text start, and the column their lines end by.
 constexpr qsizetype UsageColumn = 30;
@@ -40,6 +42,27 @@ QString generateUsage()
     }
     return usage;
 }
+
+// The options before the command, each taking one path.
+struct GlobalOption {
+    const char *name;
+    const char *needs;   // what the usage error says the option lacks
+    const char *missing; // the error for a path that is not there, %1 the path
+    bool (*take)(const QFileInfo &path);
+};
+
+const GlobalOption globalOptions[] = {
+    {"--data", "a folder", "No folder \"%1\".",
+     [](const QFileInfo &path) {
+         dataFolder = path.absoluteFilePath();
+         return path.isDir();
+     }},
+    {"--packs", "a folder or a .atpack file", "No folder or pack file \"%1\".",
+     [](const QFileInfo &path) {
+         packPaths.append(path.absoluteFilePath());
+         return path.exists();
+     }},
+};
 
 const CliCommand commands[] = {
     {"devices", "devices                     print the MCU box's entries", runDevices},
@@ -72,13 +95,17 @@ const CliCommand commands[] = {
 
 QString usageText()
 {
-    QString text =
-        QStringLiteral("Usage: orvex-cli [--data DIR] COMMAND [ARGS]\n\n"
-                       "  --data DIR                  read the device library from DIR (where\n"
-                       "                              PIC\\DEVICES.txt is); FILE arguments stay\n"
-                       "                              relative to the current folder\n"
-                       "  --version                   print the version and exit\n\n"
-                       "Commands:\n");
+    QString text = QStringLiteral(
+        "Usage: orvex-cli [--data DIR] [--packs PATH]... COMMAND [ARGS]\n\n"
+        "  --data DIR                  read the device library from DIR (where\n"
+        "                              PIC\\DEVICES.txt is); FILE arguments stay\n"
+        "                              relative to the current folder\n"
+        "  --packs PATH                read device packs from PATH too (a folder of\n"
+        "                              packs, one pack's folder or a .atpack file),\n"
+        "                              after ~/.mchp_packs, ~/.mchp-packs, the IDE's\n"
+        "                              packs folders and ORVEX_PACKS; repeatable\n"
+        "  --version                   print the version and exit\n\n"
+        "Commands:\n");
     for (const CliCommand &c : commands)
         text += QStringLiteral("  ") + (c.usage ? QLatin1String(c.usage) : generateUsage()) +
                 QLatin1Char('\n');
@@ -98,6 +125,11 @@ int usage(const QString &message)
 const QString &cliDataFolder()
 {
     return dataFolder;
+}
+
+const QStringList &cliPackPaths()
+{
+    return packPaths;
 }
 
 void printOut(const QString &line)
@@ -126,15 +158,20 @@ int main(int argc, char *argv[])
         std::fputs("orvex-cli (Orvex) " ORVEX_VERSION "\n", stdout);
         return ExitOk;
     }
-    if (!args.isEmpty() && args.first() == QStringLiteral("--data")) {
+    while (!args.isEmpty()) {
+        const GlobalOption *option = std::find_if(
+            std::begin(globalOptions), std::end(globalOptions),
+            [&](const GlobalOption &o) { return args.first() == QLatin1String(o.name); });
+        if (option == std::end(globalOptions))
+            break;
         if (args.size() < 2)
-            return usage(QStringLiteral("--data needs a folder"));
-        const QFileInfo folder(args[1]);
-        if (!folder.isDir()) {
-            printErr(QStringLiteral("No folder \"%1\".").arg(args[1]));
+            return usage(
+                QStringLiteral("%1 needs %2").arg(args.first(), QLatin1String(option->needs)));
+        const QFileInfo path(args[1]);
+        if (!option->take(path)) {
+            printErr(QString::fromLatin1(option->missing).arg(args[1]));
             return ExitFailure;
         }
-        dataFolder = folder.absoluteFilePath();
         args = args.mid(2);
     }
     if (args.isEmpty())

@@ -310,12 +310,13 @@ private:
                     settings[s].mask == 0)
                     continue;
                 const quint64 bits = quint64(v.number) << std::countr_zero(settings[s].mask);
-                for (int o = 0; o < settings[s].options.size(); ++o) {
-                    if (settings[s].options[o].bits == bits) {
-                        if (TreeNode *option = treeOption(m_tree, m_words, {w, s, o})) {
-                            take(v, option);
-                            return true;
-                        }
+                const int o = (bits & ~quint64(settings[s].mask)) != 0
+                                  ? -1
+                                  : m_words.optionOf(w, s, quint32(bits));
+                if (o >= 0) {
+                    if (TreeNode *option = treeOption(m_tree, m_words, {w, s, o})) {
+                        take(v, option);
+                        return true;
                     }
                 }
                 unmatched(v, ConfigTextProblem::UnknownValue,

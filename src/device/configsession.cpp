@@ -22,16 +22,27 @@ QString ConfigSession::treeFilePath(const QString &mcuName)
     return QStringLiteral("PIC\\PIC") + mcuName + QStringLiteral(".cfgtree");
 }
 
+std::optional<QString> ConfigSession::deviceFolder(const QString &mcuName) const
+{
+    if (mcuName.isEmpty() || mcuName.startsWith(QLatin1Char(';')))
+        return std::nullopt;
+    const QString path = treeFilePath(mcuName);
+    if (QFileInfo::exists(toFileSystemPath(path, m_dataFolder)))
+        return m_dataFolder;
+    for (const QString &folder : m_packFolders) {
+        if (!folder.isEmpty() && QFileInfo::exists(toFileSystemPath(path, folder)))
+            return folder;
+    }
+    return std::nullopt;
+}
+
 bool ConfigSession::load(const QString &mcuName)
 {
     m_loader.clear();
     ConfigWords words;
-    if (!mcuName.startsWith(QLatin1Char(';'))) {
-        const QString path = treeFilePath(mcuName);
-        if (QFileInfo::exists(toFileSystemPath(path, m_dataFolder))) {
-            LoadConfigTreeFile(path, m_loader, m_dataFolder);
-            words = ConfigWords::load(mcuName, m_dataFolder);
-        }
+    if (const std::optional<QString> folder = deviceFolder(mcuName)) {
+        LoadConfigTreeFile(treeFilePath(mcuName), m_loader, *folder);
+        words = ConfigWords::load(mcuName, *folder);
     }
     if (m_loader.isEmpty())
         return false;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // The configuration names a device copy found, in tree order (repeats included).
 struct ConfigNameLists {
@@ -38,6 +39,15 @@ public:
     // directory.
     const QString &dataFolder() const { return m_dataFolder; }
     void setDataFolder(const QString &folder) { m_dataFolder = folder; }
+
+    // Folders laid out like the library that hold the installed packs' devices, searched after
+    // the library in this order.
+    const QStringList &packFolders() const { return m_packFolders; }
+    void setPackFolders(const QStringList &folders) { m_packFolders = folders; }
+    // The folder whose tree the device is read from: the library's when it has the device (it is
+    // the one checked against the assembler), else the first pack folder that has it. Empty
+    // names the working directory; nullopt: no folder has the device.
+    std::optional<QString> deviceFolder(const QString &mcuName) const;
 
     static QString treeFilePath(const QString &mcuName);
 
@@ -73,5 +83,6 @@ private:
     Tree m_tree;
     TreeNode *m_selected = nullptr;
     QString m_dataFolder;
+    QStringList m_packFolders;
     ConfigWords m_words;
 };

@@ -41,6 +41,8 @@ public:
                 setting(fields);
             else if (kind == QLatin1String("OPTION"))
                 option(fields);
+            else if (kind == QLatin1String("ILLEGAL"))
+                illegal(line);
             else
                 fail(QStringLiteral("unknown entry \"%1\"").arg(kind));
         }
@@ -68,7 +70,7 @@ private:
     {
         if (f.size() != 5)
             fail(QStringLiteral("WORD needs NAME ADDRESS MASK DEFAULT"));
-        m_words.append({f[1], number(f[2]), number(f[3]), number(f[4]), {}});
+        m_words.append({f[1], number(f[2]), number(f[3]), number(f[4]), {}, {}});
     }
 
     void setting(const QStringList &f)
@@ -94,10 +96,32 @@ private:
         if (f.size() < 3)
             fail(QStringLiteral("OPTION needs VALUE BITS [SYMBOL...]"));
         ConfigWordSetting &s = m_words.last().settings.last();
-        const quint32 bits = number(f[2]);
+        // "BITS/CARE" when the option leaves some of the field's bits open.
+        const qsizetype slash = f[2].indexOf(QLatin1Char('/'));
+        const quint32 bits = number(slash < 0 ? f[2] : f[2].left(slash));
+        const quint32 care = slash < 0 ? 0 : number(f[2].mid(slash + 1));
         if ((bits & ~s.mask) != 0)
             fail(QStringLiteral("%1 has bits outside its field").arg(f[1]));
-        s.options.append({f[1] == QLatin1String("-") ? QString() : f[1], bits, f.mid(3)});
+        if ((care & ~s.mask) != 0 || (bits & ~(care ? care : s.mask)) != 0)
+            fail(QStringLiteral("the care mask of %1 does not hold its bits").arg(f[1]));
+        s.options.append({f[1] == QLatin1String("-") ? QString() : f[1], bits, f.mid(3), care});
+    }
+
+    // "ILLEGAL MASK VALUE TEXT": the text may hold blanks.
+    void illegal(const QString &line)
+    {
+        if (m_words.isEmpty())
+            fail(QStringLiteral("ILLEGAL before any WORD"));
+        const QStringList f = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (f.size() < 3)
+            fail(QStringLiteral("ILLEGAL needs MASK VALUE [TEXT]"));
+        const quint32 mask = number(f[1]);
+        const quint32 value = number(f[2]);
+        if ((value & ~mask) != 0)
+            fail(QStringLiteral("ILLEGAL value 0x%1 is outside its mask")
+                     .arg(QString::number(value, 16).toUpper()));
+        m_words.last().illegal.append(
+            {mask, value, line.section(QLatin1Char(' '), 3, -1, QString::SectionSkipEmpty)});
     }
 
     QList<ConfigWord> m_words;
@@ -133,13 +157,18 @@ QString ConfigWords::text() const
         for (const ConfigWordSetting &s : w.settings) {
             out += QStringLiteral("SETTING %1 %2\n").arg(s.name, hex(s.mask));
             for (const ConfigWordOption &o : s.options) {
+                QString bits = hex(o.bits);
+                if (o.careMask != 0)
+                    bits += QLatin1Char('/') + hex(o.careMask);
                 out += QStringLiteral("OPTION %1 %2")
-                           .arg(o.value.isEmpty() ? QStringLiteral("-") : o.value, hex(o.bits));
+                           .arg(o.value.isEmpty() ? QStringLiteral("-") : o.value, bits);
                 for (const QString &symbol : o.symbols)
                     out += QLatin1Char(' ') + symbol;
                 out += QLatin1Char('\n');
             }
         }
+        for (const IllegalBits &i : w.illegal)
+            out += QStringLiteral("ILLEGAL %1 %2 %3\n").arg(hex(i.mask), hex(i.value), i.text);
     }
     return out;
 }
@@ -167,17 +196,29 @@ DecodedWord ConfigWords::decode(int word, quint32 value) const
     const QList<ConfigWordSetting> &settings = m_words[word].settings;
     for (int s = 0; s < settings.size(); ++s) {
         const quint32 field = value & settings[s].mask;
-        int found = -1;
-        for (int o = 0; o < settings[s].options.size() && found < 0; ++o) {
-            if (settings[s].options[o].bits == field)
-                found = o;
-        }
+        const int found = optionOf(word, s, value);
         if (found >= 0)
             decoded.choices.append({word, s, found});
         else
             decoded.unknown.append({word, s, settings[s].name, field});
     }
     return decoded;
+}
+
+int ConfigWords::optionOf(int word, int setting, quint32 value) const
+{
+    const ConfigWordSetting &s = m_words[word].settings[setting];
+    const quint32 field = value & s.mask;
+    for (int o = 0; o < s.options.size(); ++o) {
+        if (s.options[o].bits == field)
+            return o;
+    }
+    for (int o = 0; o < s.options.size(); ++o) {
+        const quint32 care = s.options[o].careMask;
+        if (care != 0 && (field & care) == s.options[o].bits)
+            return o;
+    }
+    return -1;
 }
 
 int ConfigWords::wordIndex(QStringView name) const

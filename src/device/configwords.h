@@ -12,6 +12,10 @@ struct ConfigWordOption {
     QString value; // "HS"; empty when only symbols name it
     quint32 bits = 0;
     QStringList symbols; // "_FOSC_HS", "_HS_OSC"
+    // The field's bits that tell this option, when it leaves some open ("(field & 0x2) == 0":
+    // 00 and 01 are both this option); 0 when every bit of the field counts. Choosing the option
+    // writes `bits` all the same.
+    quint32 careMask = 0;
 };
 
 struct ConfigWordSetting {
@@ -20,12 +24,21 @@ struct ConfigWordSetting {
     QList<ConfigWordOption> options;
 };
 
+// A combination of bits the device must not be given ("PWRT and BOD are in conflict"): the word
+// holds it when (word & mask) == value.
+struct IllegalBits {
+    quint32 mask = 0;
+    quint32 value = 0;
+    QString text;
+};
+
 struct ConfigWord {
     QString name; // as the header names it: "CONFIG1H", "_CONFIG1", "CONFIG"
     quint32 address = 0;
     quint32 mask = 0;         // implemented bits
     quint32 defaultValue = 0; // what an unprogrammed chip holds
     QList<ConfigWordSetting> settings;
+    QList<IllegalBits> illegal;
 };
 
 // An option of the device, by position: words()[word].settings[setting].options[option].
@@ -76,6 +89,9 @@ public:
     // Per field of the word, the option whose bits the value holds; a field value no option has
     // is reported, never guessed.
     DecodedWord decode(int word, quint32 value) const;
+    // The option of the setting whose bits equal the field's bits (`value` masked to the field),
+    // else the first whose care mask finds its bits there; -1 when none does.
+    int optionOf(int word, int setting, quint32 value) const;
 
     // By name, ignoring case and a leading underscore ("_CONFIG1H" finds "CONFIG1H"); -1 if none.
     int wordIndex(QStringView name) const;

@@ -20,3 +20,14 @@ void LoadDeviceCatalogue(DeviceCatalogue &catalogue, const QString &path = Devic
 
 // The walk of LoadDeviceCatalogue over the entries alone.
 void stripCatalogueEntries(QStringList &entries);
+
+// The entries (as the walk leaves them) with every device of `added` they lack put in its family's
+// place: among the devices of its family in natural order ("16F84" before "16F628"), or as a new
+// group, opened by a ";---- PIC<family>" line, among the families. A device is listed once, under
+// the spelling of its first listing (names compare without regard to case); the other lines of
+// `entries` stay as they are.
+QStringList mergeCatalogueEntries(const QStringList &entries, const QStringList &added);
+
+// The walked entries of every folder's catalogue in turn, empty folders and those whose catalogue
+// cannot be read left out: the devices of the installed packs.
+QStringList packCatalogueEntries(const QStringList &packFolders);

@@ -156,7 +156,7 @@ ConfigImport ConfigDocument::choose(const QString &device, const ConfigTextMatch
 
 bool ConfigDocument::deviceExists(const QString &mcuName) const
 {
-    return deviceTreeExists(mcuName, dataFolder());
+    return m_session.deviceFolder(mcuName).has_value();
 }
 
 void ConfigDocument::clear()

@@ -59,6 +59,8 @@ public:
 
     const QString &dataFolder() const { return m_session.dataFolder(); }
     void setDataFolder(const QString &folder) { m_session.setDataFolder(folder); }
+    // The installed packs' device folders, searched after the library (see ConfigSession).
+    void setPackFolders(const QStringList &folders) { m_session.setPackFolders(folders); }
     // The lexer library whose MPASM configuration-name lists follow the loaded device.
     void setLexerLibrary(const SyntaxManager *library) { m_library = library; }
 

@@ -185,3 +185,60 @@ TEST_F(Session, LevelErrorLoadsNothingIntoTheView)
 }
 
 } // namespace
+
+namespace {
+
+// The library in the working directory and two pack folders after it.
+class PackFolders : public Session {
+protected:
+    PackFolders() { session.setPackFolders({first.path(), second.path()}); }
+    QString loadedRoot(const QString &mcu)
+    {
+        session.clear();
+        if (!session.load(mcu))
+            return QStringLiteral("(nothing)");
+        return session.tree().first()->text;
+    }
+    static QByteArray tree(const char *top)
+    {
+        return QByteArray(top) + "\n\tCONFIG\n\t\tWDTE\n\t\t\tON\n\t\t\t\tconfig = WDTE = ON\n";
+    }
+    TestSupport::DataDir first;
+    TestSupport::DataDir second;
+};
+
+TEST_F(PackFolders, TheLibraryFirstThenEachPackInOrder)
+{
+    data.writeTree(QStringLiteral("16F84"), tree("library 16F84"));
+    first.writeTree(QStringLiteral("16F84"), tree("first pack 16F84"));
+    first.writeTree(QStringLiteral("18F47Q43"), tree("first pack 18F47Q43"));
+    second.writeTree(QStringLiteral("18F47Q43"), tree("second pack 18F47Q43"));
+    second.writeTree(QStringLiteral("16F18877"), tree("second pack 16F18877"));
+
+    EXPECT_EQ(loadedRoot(QStringLiteral("16F84")), QStringLiteral("library 16F84"));
+    EXPECT_EQ(loadedRoot(QStringLiteral("18F47Q43")), QStringLiteral("first pack 18F47Q43"));
+    EXPECT_EQ(loadedRoot(QStringLiteral("16F18877")), QStringLiteral("second pack 16F18877"));
+    EXPECT_EQ(loadedRoot(QStringLiteral("16F99")), QStringLiteral("(nothing)"));
+    EXPECT_EQ(loadedRoot(QStringLiteral(";18F47Q43")), QStringLiteral("(nothing)"));
+    EXPECT_EQ(session.deviceFolder(QStringLiteral("16F18877")), second.path());
+}
+
+TEST_F(PackFolders, WordsComeFromTheFolderTheTreeCameFrom)
+{
+    const QByteArray words = "WORD CONFIG 0x2007 0x1 0x1\nSETTING WDTE 0x1\nOPTION ON 0x1 -\n";
+    data.writeTree(QStringLiteral("16F84"), tree("library 16F84"));
+    first.writeTree(QStringLiteral("16F84"), tree("first pack 16F84"));
+    first.writeFile(QStringLiteral("PIC/PIC16F84.words"), words);
+    first.writeTree(QStringLiteral("18F47Q43"), tree("first pack 18F47Q43"));
+    first.writeFile(QStringLiteral("PIC/PIC18F47Q43.words"), words);
+
+    // A library device without words does not borrow a pack's.
+    ASSERT_TRUE(session.load(QStringLiteral("16F84")));
+    EXPECT_TRUE(session.words().isEmpty());
+    session.clear();
+    ASSERT_TRUE(session.load(QStringLiteral("18F47Q43")));
+    ASSERT_EQ(session.words().words().size(), 1);
+    EXPECT_EQ(session.words().words().first().address, 0x2007u);
+}
+
+} // namespace

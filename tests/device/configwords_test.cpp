@@ -71,6 +71,30 @@ TEST(ConfigWords, TextReadsBackToTheSameWords)
     EXPECT_EQ(ConfigWords::parse(words.text()).text(), words.text());
 }
 
+// A pack device's forms: an option telling only some of its field's bits, and the combinations
+// a word must not hold.
+TEST(ConfigWords, CareMasksAndIllegalCombinations)
+{
+    const ConfigWords words =
+        ConfigWords::parse(u"WORD CONFIG1 0x2007 0x3FFF 0x3FFF\n"
+                           "SETTING BOREN 0xC0\n"
+                           "OPTION EN 0xC0\n"
+                           "OPTION SLEEP_DIS 0x80\n"
+                           "OPTION DIS 0x0/0x80 _BOREN_DIS\n"
+                           "ILLEGAL 0x48 0x48 PWRT and BOD  are in conflict\n");
+    // 00 and 01 are both DIS; choosing it writes 00.
+    EXPECT_EQ(words.decode(0, 0x3F3F).choices, (QList<ConfigChoice>{{0, 0, 2}}));
+    EXPECT_EQ(words.decode(0, 0x3F7F).choices, (QList<ConfigChoice>{{0, 0, 2}}));
+    EXPECT_EQ(words.decode(0, 0x3FBF).choices, (QList<ConfigChoice>{{0, 0, 1}}));
+    EXPECT_EQ(words.encode({{0, 0, 2}}), QList<quint32>{0x3F3F});
+    ASSERT_EQ(words.words()[0].illegal.size(), 1);
+    EXPECT_EQ(words.words()[0].illegal[0].mask, 0x48u);
+    EXPECT_EQ(words.words()[0].illegal[0].value, 0x48u);
+    EXPECT_EQ(words.words()[0].illegal[0].text, QStringLiteral("PWRT and BOD  are in conflict"));
+    EXPECT_EQ(ConfigWords::parse(words.text()).text(), words.text());
+    EXPECT_TRUE(words.text().contains(QLatin1String("OPTION DIS 0x0/0x80 _BOREN_DIS\n")));
+}
+
 TEST(ConfigWords, MalformedFilesAreErrorsNamingTheLine)
 {
     struct Case {
@@ -87,6 +111,12 @@ TEST(ConfigWords, MalformedFilesAreErrorsNamingTheLine)
         {"WORD A 0x1 0xF 0xF\nSETTING F 0x3\nOPTION X 0x4\n",
          "line 3: X has bits outside its field"},
         {"WORD A 0x1 0xF 0xF\nBITS\n", "line 2: unknown entry \"BITS\""},
+        {"WORD A 0x1 0xF 0xF\nSETTING F 0x3\nOPTION X 0x2/0x1\n",
+         "line 3: the care mask of X does not hold its bits"},
+        {"WORD A 0x1 0xF 0xF\nSETTING F 0x3\nOPTION X 0x0/0x4\n",
+         "line 3: the care mask of X does not hold its bits"},
+        {"ILLEGAL 0x1 0x1 text\n", "line 1: ILLEGAL before any WORD"},
+        {"WORD A 0x1 0xF 0xF\nILLEGAL 0x1 0x2\n", "line 2: ILLEGAL value 0x2 is outside its mask"},
     };
     for (const Case &c : cases) {
         try {

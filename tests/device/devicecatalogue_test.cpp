@@ -73,3 +73,67 @@ TEST(CatalogueMissing, RaisesAndKeepsDesignContent)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CatalogueMerge, PackDevicesTakeTheirFamilysPlaceOnce)
+{
+    const QStringList library{"10F200",       ";---- PIC12F", "12F675", "12F683",
+                              ";---- PIC16F", "16F84",        "16F628", "16F877A"};
+    struct Case {
+        const char *what;
+        QStringList added;
+        QStringList merged;
+    } cases[] = {
+        {"within a family, digit runs by value",
+         {"16F88", "16F18877"},
+         {"10F200", ";---- PIC12F", "12F675", "12F683", ";---- PIC16F", "16F84", "16F88", "16F628",
+          "16F877A", "16F18877"}},
+        {"the library's spelling wins, each device once",
+         {"16f84", "12F683", "16F88", "16F88", ";---- PIC16F", ""},
+         {"10F200", ";---- PIC12F", "12F675", "12F683", ";---- PIC16F", "16F84", "16F88", "16F628",
+          "16F877A"}},
+        {"a family between two, before the next one's opening line",
+         {"16LF1829", "12LF1552"},
+         {"10F200", ";---- PIC12F", "12F675", "12F683", ";---- PIC12LF", "12LF1552", ";---- PIC16F",
+          "16F84", "16F628", "16F877A", ";---- PIC16LF", "16LF1829"}},
+        {"a family after the last",
+         {"18F47Q43", "18F26K42"},
+         {"10F200", ";---- PIC12F", "12F675", "12F683", ";---- PIC16F", "16F84", "16F628",
+          "16F877A", ";---- PIC18F", "18F26K42", "18F47Q43"}},
+        {"a family before the first, which then opens with a line of its own",
+         {"10F320", "6X1"},
+         {"6X1", ";---- PIC10F", "10F200", "10F320", ";---- PIC12F", "12F675", "12F683",
+          ";---- PIC16F", "16F84", "16F628", "16F877A"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(mergeCatalogueEntries(library, c.added), c.merged) << c.what;
+
+    // Before any library is read the box holds one empty entry.
+    EXPECT_EQ(mergeCatalogueEntries({QString()}, {"18F47Q43", "16F18877"}),
+              QStringList({"", "16F18877", ";---- PIC18F", "18F47Q43"}));
+    // A device the library lists twice (a hand-edited list) stays as it is.
+    EXPECT_EQ(mergeCatalogueEntries({"16F84", "16F84"}, {"16F84"}),
+              QStringList({"16F84", "16F84"}));
+}
+
+TEST(CatalogueMerge, PackCataloguesAreWalkedAndUnreadableOnesSkipped)
+{
+    TestSupport::DataDir first;
+    first.writeCatalogue("PIC18F47Q43\n;---- PIC16F\nPIC17C42\nPIC16F18877\n");
+    TestSupport::DataDir second;
+    second.writeCatalogue("PIC16F15376\n");
+    TestSupport::DataDir empty;
+    // An empty folder name is no folder: it must not bring in the library in the working
+    // directory.
+    TestSupport::DataDir library;
+    library.writeCatalogue("PIC16F84\n");
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(library.path());
+    const QStringList entries =
+        packCatalogueEntries({first.path(), empty.path(), QString(), second.path()});
+    QDir::setCurrent(previous);
+    EXPECT_EQ(entries, QStringList({"18F47Q43", ";---- PIC16F", "16F18877", "16F15376"}));
+}
+
+} // namespace

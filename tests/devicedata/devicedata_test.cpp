@@ -2,10 +2,10 @@
 // are read, what the written files hold, and what the tool does with headers it cannot use.
 
 #include "configtreefile.h"
-#include "deviceconfig.h"
 #include "deviceheader.h"
 #include "devicelibrary.h"
 #include "gpasmtable.h"
+#include "headerconfig.h"
 #include "orvexerror.h"
 #include "scrambler.h"
 #include "testsupport.h"

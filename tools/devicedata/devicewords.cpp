@@ -87,7 +87,7 @@ ConfigWords deviceWords(const DeviceConfig &device, const DeviceHeader &header,
                     if (!symbol.isEmpty() && !symbols.contains(symbol))
                         symbols.append(symbol);
                 }
-                setting.options.append({o.value, o.bits & setting.mask, symbols});
+                setting.options.append({o.value, o.bits & setting.mask, symbols, 0});
             }
             fields |= setting.mask;
             word.settings.append(setting);

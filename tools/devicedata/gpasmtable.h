@@ -1,6 +1,7 @@
 #pragma once
 
 #include "deviceconfig.h"
+#include "deviceheader.h"
 
 #include <QString>
 

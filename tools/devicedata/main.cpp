@@ -1,13 +1,12 @@
 // orvex-devicedata: builds the device library (PIC/DEVICES.txt and one scrambled
 // PIC/PIC<mcu>.cfgtree per device) from gputils' device headers.
 
-#include "deviceconfig.h"
 #include "deviceheader.h"
 #include "devicelibrary.h"
 #include "devicewords.h"
 #include "gpasmtable.h"
+#include "headerconfig.h"
 #include "orvexerror.h"
-#include "scrambler.h"
 #include "textfile.h"
 
 #include <QCoreApplication>
@@ -53,16 +52,12 @@ void writeWords(const DeviceConfig &device, const DeviceHeader &header, const QS
                 const QString &picDir)
 {
     try {
-        const QString text =
-            QStringLiteral("; Configuration words of PIC%1: WORD NAME ADDRESS MASK "
-                           "DEFAULT, SETTING NAME MASK, OPTION VALUE BITS "
-                           "SYMBOL...\n")
-                .arg(device.name) +
-            deviceWords(device, header, GpasmTable::words(table)).text();
+        const QString text = DeviceLibrary::wordsFileText(
+            device.name, deviceWords(device, header, GpasmTable::words(table)));
         ConfigWords::parse(text); // what the program could not read is not written
         writeFile(
             QDir(picDir).filePath(QLatin1String("PIC") + device.name + QLatin1String(".words")),
-            text.toLatin1());
+            DeviceLibrary::encode(text));
     } catch (const OrvexError &e) {
         warn(QStringLiteral("%1: no words file: %2").arg(device.name, e.message()));
     }
@@ -143,11 +138,9 @@ int main(int argc, char *argv[])
                 for (const QString &note : device.notes)
                     warn(QStringLiteral("%1: %2").arg(fileName, note));
             }
-            const QByteArray tree =
-                Scrambler::transform(DeviceLibrary::encode(DeviceLibrary::configTreeText(device)));
             if (!writeFile(QDir(picDir).filePath(QLatin1String("PIC") + device.name +
                                                  QLatin1String(".cfgtree")),
-                           tree))
+                           DeviceLibrary::treeFileBytes(device)))
                 return 1;
             written.append(device.name);
             writeWords(device, header, table, picDir);

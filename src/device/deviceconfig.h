@@ -1,12 +1,10 @@
 #pragma once
 
-#include "deviceheader.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// A device's configuration words as the device library presents them.
+// A device's configuration words as the device library presents them: the content of its tree.
 struct ConfigOption {
     QString value; // new-style value name: "HS"
     QString description;
@@ -34,7 +32,3 @@ struct DeviceConfig {
     QList<ConfigRegister> registers;
     QStringList notes; // what was left out, for the tool's warnings
 };
-
-// Interprets a header: fields and values from the PIC18 settings list where there is one,
-// otherwise from the symbol names. Throws OrvexError when no setting can be placed in a register.
-DeviceConfig buildDeviceConfig(const DeviceHeader &header);

@@ -1,5 +1,7 @@
 #include "devicelibrary.h"
 
+#include "scrambler.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -94,6 +96,20 @@ QByteArray encode(const QString &text)
     const bool ascii =
         std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
     return ascii ? text.toLatin1() : QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QByteArray treeFileBytes(const DeviceConfig &device)
+{
+    return Scrambler::transform(encode(configTreeText(device)));
+}
+
+QString wordsFileText(const QString &deviceName, const ConfigWords &words)
+{
+    return QStringLiteral("; Configuration words of PIC%1: WORD NAME ADDRESS MASK "
+                          "DEFAULT, SETTING NAME MASK, OPTION VALUE BITS "
+                          "SYMBOL...\n")
+               .arg(deviceName) +
+           words.text();
 }
 
 QString family(const QString &deviceName)

@@ -1,4 +1,4 @@
-#include "deviceconfig.h"
+#include "headerconfig.h"
 
 #include "orvexerror.h"
 
