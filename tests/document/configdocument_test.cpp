@@ -191,7 +191,7 @@ TEST_F(DocumentTest, LoadPicksTheDevicesStyle)
     QObject::connect(&document, &ConfigDocument::styleAvailabilityChanged,
                      [&](const StyleAvailability &s) { styles.append(s); });
     ASSERT_TRUE(document.loadDevice(QStringLiteral("12X508"))); // legacy names only
-    EXPECT_TRUE(document.options().oldStyle);
+    EXPECT_EQ(document.options().style, OutputStyle::Old);
     ASSERT_EQ(styles.size(), 1);
     const StyleAvailability style = styles.first();
     EXPECT_FALSE(style.newChecked);
@@ -200,7 +200,7 @@ TEST_F(DocumentTest, LoadPicksTheDevicesStyle)
 
     document.clear();
     ASSERT_TRUE(document.loadDevice(QStringLiteral("16X84")));
-    EXPECT_FALSE(document.options().oldStyle);
+    EXPECT_EQ(document.options().style, OutputStyle::New);
 }
 
 TEST_F(DocumentTest, LexerNameListsFollowTheLoadedDevice)
