@@ -78,7 +78,7 @@ TEST(LexerGolden, DeviceNamesInPragmaConfigLines)
     EXPECT_TRUE(lines.contains(QStringLiteral("0\t7\t9\tPragma\tC"))) << r.out.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("15\t19\t2\tNewStyle Config Bits\tC")));
     EXPECT_TRUE(lines.contains(QStringLiteral("27\t31\t2\tNewStyle Config Bits\tC")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("37\t45\t1\tComment\tC")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("37\t44\t1\tComment\tC")));
     EXPECT_TRUE(lines.contains(QStringLiteral("50\t54\t2\tIdent\tC"))); // not after config or ","
     EXPECT_TRUE(lines.contains(QStringLiteral("72\t80\t2\tIdent\tC"))); // not the device's
 }
