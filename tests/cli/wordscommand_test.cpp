@@ -56,6 +56,8 @@ TEST_F(CliWordsTest, EveryFormNamesTheSameOptions)
          "\tLIST p=18F4331\n\tCONFIG CONFIG2L = 0AH\n", {}, {"PWRTEN=ON", "BOREN=ON", "BORV=27"}},
         {"whole word after lower-case config, C hex",
          "\tprocessor 18F4331\n\tconfig CONFIG1H = 0x42\n", {}, {"OSC=HS", "FCMEN=ON", "IESO=OFF"}},
+        {"digits naming options, not whole words", "\tLIST p=18F4331\n\tCONFIG BORV = 27, WDPS = 2\n",
+         {}, {"BORV=27", "WDPS=2"}},
         {"whole word in decimal radix", "\tLIST p=18F4331, r=dec\n\tCONFIG CONFIG2L = 10\n", {},
          {"PWRTEN=ON", "BOREN=ON", "BORV=27"}},
         {"C text as Orvex writes it",
