@@ -13,7 +13,7 @@ packages=(
   librsvg2-bin help2man
   desktop-file-utils appstream dpkg-dev file
   xdg-utils
-  libcurl4-openssl-dev libmspack-dev mscompress python3-pyftpdlib gcab openssl curl
+  libcurl4-openssl-dev libssl-dev libmspack-dev mscompress python3-pyftpdlib gcab openssl curl
   clang libclang-rt-14-dev
 )
 

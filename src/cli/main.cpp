@@ -66,7 +66,10 @@ const CliCommand commands[] = {
      "                              print the tokens, ranges and range styles of FILE", runLex},
     {"version", "version FILE                print the version fields a program file carries", runVersion},
     {"update", "update check|run [OPTIONS]  check for an update or apply it (--url URL, --app-dir DIR,\n"
-     "                              --temp DIR, --docs DIR; run: --answer yes|no, --no-restart)",
+     "                              --temp DIR, --docs DIR, --key PUBLIC.pem; run: --answer yes|no,\n"
+     "                              --no-restart)\n"
+     "  update sign --key PRIVATE.pem FILE\n"
+     "                              write FILE.sig, FILE's Ed25519 signature",
      runUpdate},
 };
 
