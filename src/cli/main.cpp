@@ -3,6 +3,7 @@
 
 #include "clicommands.h"
 #include "generateoptions.h"
+#include "textfile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -105,14 +106,14 @@ const QString &cliDataFolder()
 
 void printOut(const QString &line)
 {
-    const QByteArray bytes = line.toUtf8() + '\n';
+    const QByteArray bytes = TextFile::encodeUtf8(line) + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
 }
 
 void printErr(const QString &line)
 {
     std::fflush(stdout);
-    const QByteArray bytes = line.toUtf8() + '\n';
+    const QByteArray bytes = TextFile::encodeUtf8(line) + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
 }
 
