@@ -73,8 +73,7 @@ std::optional<QByteArray> sign(const QByteArray &privateKeyPem, const QByteArray
     QByteArray signature(signatureSize, Qt::Uninitialized);
     size_t size = size_t(signatureSize);
     // Ed25519 hashes the message itself: no digest is named.
-    if (!context ||
-        EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
+    if (!context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
         EVP_DigestSign(context.get(), reinterpret_cast<unsigned char *>(signature.data()), &size,
                        reinterpret_cast<const unsigned char *>(message.constData()),
                        size_t(message.size())) != 1 ||
@@ -98,10 +97,10 @@ bool verify(const QByteArray &publicKey, const QByteArray &message, const QByteA
     const bool valid =
         key && context &&
         EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
-        EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
-                         size_t(signature.size()),
-                         reinterpret_cast<const unsigned char *>(message.constData()),
-                         size_t(message.size())) == 1;
+        EVP_DigestVerify(
+            context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
+            size_t(signature.size()), reinterpret_cast<const unsigned char *>(message.constData()),
+            size_t(message.size())) == 1;
     ERR_clear_error();
     return valid;
 }

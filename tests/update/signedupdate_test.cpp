@@ -52,8 +52,10 @@ protected:
     {
         for (const char *sub : {"app/d", "tmp", "docs", "srv", "keys"})
             QDir(root.path()).mkpath(sub);
-        ASSERT_TRUE(UpdateFixtures::makeKeyPair(path("keys/publisher.pem"), path("keys/publisher.pub")));
-        ASSERT_TRUE(UpdateFixtures::makeKeyPair(path("keys/stranger.pem"), path("keys/stranger.pub")));
+        ASSERT_TRUE(
+            UpdateFixtures::makeKeyPair(path("keys/publisher.pem"), path("keys/publisher.pub")));
+        ASSERT_TRUE(
+            UpdateFixtures::makeKeyPair(path("keys/stranger.pem"), path("keys/stranger.pub")));
         ASSERT_TRUE(writeFile(path("app/d/data.txt"), "old"));
         ASSERT_TRUE(writeFile(path("srv/data.txt"), "new"));
         ASSERT_TRUE(server.start()) << qPrintable(server.errorString());
@@ -82,8 +84,9 @@ protected:
     QByteArray control(const QByteArray &serialLine, const QByteArray &digestLine) const
     {
         const QByteArray url = http() ? server.url("/files/data.txt").toUtf8() : "data.txt";
-        return "[update]\nunconditional=1\n" + serialLine + "\n[files]\ncount=1\n[file1]\nurl=" +
-               url + "\ntargetdir={APP}\\d\n" + digestLine + "\n";
+        return "[update]\nunconditional=1\n" + serialLine +
+               "\n[files]\ncount=1\n[file1]\nurl=" + url + "\ntargetdir={APP}\\d\n" + digestLine +
+               "\n";
     }
     QByteArray control(int serial) const
     {
