@@ -14,7 +14,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file
   xdg-utils
   libzip-dev
-  libcurl4-openssl-dev libmspack-dev mscompress python3-pyftpdlib gcab openssl curl
+  libcurl4-openssl-dev libssl-dev libmspack-dev mscompress python3-pyftpdlib gcab openssl curl
   clang libclang-rt-14-dev
 )
 

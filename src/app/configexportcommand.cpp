@@ -5,6 +5,7 @@
 #include "orvexerror.h"
 #include "recentfolder.h"
 #include "syntaxmemo.h"
+#include "textfile.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -49,8 +50,7 @@ QByteArray ConfigExportCommand::encode(const QStringList &lines)
     QByteArray bytes = codePage.encode(text);
     if (QStringDecoder("windows-1252").decode(bytes) == text)
         return bytes;
-    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::WriteBom);
-    return utf8.encode(text);
+    return "\xEF\xBB\xBF" + TextFile::encodeUtf8(text);
 }
 
 void ConfigExportCommand::exportToFile()

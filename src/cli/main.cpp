@@ -3,6 +3,7 @@
 
 #include "clicommands.h"
 #include "generateoptions.h"
+#include "textfile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -92,7 +93,10 @@ const CliCommand commands[] = {
      "                              print the tokens, ranges and range styles of FILE", runLex},
     {"version", "version FILE                print the version fields a program file carries", runVersion},
     {"update", "update check|run [OPTIONS]  check for an update or apply it (--url URL, --app-dir DIR,\n"
-     "                              --temp DIR, --docs DIR; run: --answer yes|no, --no-restart)",
+     "                              --temp DIR, --docs DIR, --key PUBLIC.pem; run: --answer yes|no,\n"
+     "                              --no-restart)\n"
+     "  update sign --key PRIVATE.pem FILE\n"
+     "                              write FILE.sig, FILE's Ed25519 signature",
      runUpdate},
 };
 
@@ -137,14 +141,14 @@ const QStringList &cliPackPaths()
 
 void printOut(const QString &line)
 {
-    const QByteArray bytes = line.toUtf8() + '\n';
+    const QByteArray bytes = TextFile::encodeUtf8(line) + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
 }
 
 void printErr(const QString &line)
 {
     std::fflush(stdout);
-    const QByteArray bytes = line.toUtf8() + '\n';
+    const QByteArray bytes = TextFile::encodeUtf8(line) + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
 }
 

@@ -61,6 +61,25 @@ QStringList splitLines(QStringView text)
     return lines;
 }
 
+QByteArray encodeUtf8(QStringView text)
+{
+    QString whole;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (whole.isNull())
+            whole = text.toString();
+        whole[i] = QChar::ReplacementCharacter;
+    }
+    return whole.isNull() ? text.toUtf8() : whole.toUtf8();
+}
+
 QByteArray readBytes(const QString &path, const QString &folder)
 {
     QFile file(toFileSystemPath(path, folder));

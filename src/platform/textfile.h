@@ -20,6 +20,10 @@ QStringList splitLines(QStringView text);
 // read from `folder` (the working directory when empty).
 QByteArray readBytes(const QString &path, const QString &folder = QString());
 
+// UTF-8 bytes of text. Half of a surrogate pair (a text cut between the two) becomes U+FFFD, the
+// replacement character, as a decoder of the result would show it anyway.
+QByteArray encodeUtf8(QStringView text);
+
 // readBytes + decode + splitLines.
 QStringList readLines(const QString &path, const QString &folder = QString());
 

@@ -18,6 +18,7 @@ ControlFile ControlFile::read(const ProfileFile &p, const QString &languageId)
     c.update.newVersion = p.readString(u, QStringLiteral("newversion"));
     c.update.newSize = p.readInteger(u, QStringLiteral("newsize"), 0);
     c.update.newChecksum = p.readInteger(u, QStringLiteral("newchecksum"), -1);
+    c.update.serial = p.readString(u, QStringLiteral("serial"));
 
     const QString a = QStringLiteral("application");
     c.application.appUpdate = p.readInteger(a, QStringLiteral("appupdate"), 0) == 1;

@@ -19,6 +19,8 @@ struct ControlFile {
         QString newVersion;
         int newSize = 0;
         int newChecksum = -1;
+        // Orders signed control files: one older than the newest accepted is refused.
+        QString serial;
     };
     struct Application {
         bool appUpdate = false;

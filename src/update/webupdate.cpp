@@ -1,12 +1,15 @@
 #include "webupdate.h"
 
+#include "packagemanager.h"
 #include "registrystore.h"
 #include "updatedate.h"
 #include "updatelog.h"
 #include "updatemessages.h"
 #include "updateprompts.h"
+#include "updatetrustsettings.h"
 #include "webupdatesupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -56,6 +59,9 @@ void TWebUpdate::applyOrvexSettings()
     TimeFormat = QStringLiteral("hh:nn");
     TimeSeparator = u':';
     setControlFileUrl(orvexUpdateUrl());
+    m_publisherKeys = PublisherKeys();
+    m_publisherKeys.addBuiltIn();
+    m_publisherKeys.addSettingsValue(UpdateTrustSettings(m_userRegistry).publisherKeys());
 }
 
 bool TWebUpdate::setControlFileUrl(const QString &url)
@@ -98,6 +104,12 @@ bool TWebUpdate::setControlFileUrl(const QString &url)
     UpdateType = httpUpdate;
     URL = url;
     return false;
+}
+
+bool TWebUpdate::UpdatedByPackageManager() const
+{
+    return PackageManager::ownsProgramFolder(
+        fs(m_folders.app), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }
 
 QString TWebUpdate::LogFileName() const

@@ -4,6 +4,7 @@
 #include "filedescription.h"
 #include "fileversion.h"
 #include "pathmacros.h"
+#include "publisherkeys.h"
 #include "updatemessages.h"
 
 #include <QByteArray>
@@ -189,6 +190,12 @@ public:
     void setSystemTempPath(const QString &path) { m_systemTemp = path; }
     // The settings files standing for HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE.
     void setRegistryFiles(const QString &user, const QString &machine);
+    // The keys a control file must be signed with; applyOrvexSettings puts the build's key and
+    // those of the settings here. With none, control files are taken unsigned.
+    PublisherKeys &publisherKeys() { return m_publisherKeys; }
+    // Whether the program folder belongs to the system's package manager, which then updates
+    // this copy (the callers say so instead of updating).
+    bool UpdatedByPackageManager() const;
 
     // --- Public operations ---
     bool NewVersionAvailable(bool InitPath = true);
@@ -293,6 +300,11 @@ protected:
     virtual QString GetControlFileURL();
 
 private:
+    // A control file signed with a publisher key: its signature (<url>.sig, fetched as the file
+    // was), a digest for every file it names, and a serial not older than the newest accepted,
+    // which it then becomes. False for anything less.
+    bool acceptSignedControlFile(const QString &url, const QString &folder,
+                                 const QByteArray &bytes);
     // A session is open (and, for FTP, the server answered), or files come from a folder.
     bool hasConnection() const;
     // Fetches url over HTTP or FTP into target through a FileSink, asking for a login when the
@@ -330,6 +342,7 @@ private:
     QString m_userRegistry;
     QString m_machineRegistry;
     ControlFile m_control;
+    PublisherKeys m_publisherKeys;
     bool m_controlRead = false;
     bool m_progressOpen = false;
     bool m_ftpFolderFailed = false;

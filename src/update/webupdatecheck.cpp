@@ -1,12 +1,15 @@
 #include "webupdate.h"
 
+#include "ed25519.h"
 #include "fetch.h"
 #include "filefingerprint.h"
 #include "memorysink.h"
 #include "profilefile.h"
 #include "rememberedupdate.h"
+#include "sha256.h"
 #include "updatedate.h"
 #include "updateprompts.h"
+#include "updatetrustsettings.h"
 #include "webupdatesupport.h"
 
 #include <QDir>
@@ -83,13 +86,25 @@ int TWebUpdate::GetControlFile()
     ReportStatus(UpdateMessage::ControlFileFound, {}, UpdateStatus::Progress);
     FControlFileName = folder + name;
     m_controlFileId = fileIdentity(fs(FControlFileName));
-    const QFileInfo info(fs(FControlFileName));
-    if (info.size() <= maxTextFileSize)
-        m_control = ControlFile::read(ProfileFile::fromFile(FControlFileName), LanguageID);
+    // The bytes read are the bytes a signature is checked against.
+    QByteArray bytes;
+    QFile file(fs(FControlFileName));
+    const bool whole = file.size() <= maxTextFileSize && file.open(QIODevice::ReadOnly);
+    if (whole) {
+        bytes = file.readAll();
+        file.close();
+        m_control = ControlFile::read(ProfileFile::fromBytes(bytes), LanguageID);
+    }
     m_controlRead = true;
 
     int result = ControlFileRead;
-    if (SignatureCheck && m_control.update.signature != Signature) {
+    if (!m_publisherKeys.isEmpty() && !(whole && acceptSignedControlFile(url, folder, bytes))) {
+        // Nothing of a file that is not the publisher's is acted on.
+        m_control = ControlFile();
+        ReportStatus(UpdateMessage::InvalidSignature, {}, UpdateStatus::BadSignature,
+                     UpdateError::BadSignature);
+        result = ControlFileBadSignature;
+    } else if (SignatureCheck && m_control.update.signature != Signature) {
         ReportStatus(UpdateMessage::InvalidSignature, {}, UpdateStatus::BadSignature,
                      UpdateError::BadSignature);
         result = ControlFileBadSignature;
@@ -107,6 +122,40 @@ int TWebUpdate::GetControlFile()
     FAppComps = ExpandPrefixes(app.appComps);
     FSilentRestart = app.silentRestart;
     return result;
+}
+
+bool TWebUpdate::acceptSignedControlFile(const QString &url, const QString &folder,
+                                         const QByteArray &bytes)
+{
+    const QString signatureUrl = url + QStringLiteral(".sig");
+    QByteArray signature;
+    if (URLGetFile(signatureUrl, false, folder)) {
+        const QString path = fs(folder + URLtoFile(signatureUrl));
+        QFile file(path);
+        // One byte more than a signature is enough to see that a file is none.
+        if (file.open(QIODevice::ReadOnly))
+            signature = file.read(Ed25519::signatureSize + 1);
+        file.close();
+        QFile::remove(path);
+    }
+    if (!m_publisherKeys.verify(bytes, signature))
+        return false;
+    // The signature vouches for the files only through their digests.
+    for (const TFileDescription &d : m_control.files) {
+        if (!isSha256Text(d.Sha256))
+            return false;
+    }
+    bool ok = false;
+    const qint64 serial = m_control.update.serial.toLongLong(&ok);
+    if (!ok || serial < 0)
+        return false;
+    UpdateTrustSettings trust(m_userRegistry);
+    const std::optional<qint64> newest = trust.lastSerial();
+    if (newest && serial < *newest)
+        return false;
+    if (!newest || serial > *newest)
+        trust.setLastSerial(serial);
+    return true;
 }
 
 bool TWebUpdate::FileNeedsUpdate(QString &newVersion, QString &localFile, int newSize,

@@ -197,4 +197,24 @@ TEST_F(CliGenerateTest, FailuresAndUsageErrors)
     }
 }
 
+// A UTF-16 device file whose description was cut between the two halves of a surrogate pair:
+// the output shows the replacement character where the half stands, not a question mark.
+TEST_F(CliGenerateTest, HalfASurrogatePairInADescriptionIsWrittenAsU_FFFD)
+{
+    const QString tree = QStringLiteral("9X9\n\tCONFIG\n\t\tA\n\t\t\ton\n\t\t\t\t__config = _A_ON\n"
+                                        "\t\t\t\tdesc = Smile ") +
+                         QChar(0xD83D) + QStringLiteral("\n\t\t\t\tdefault = true\n");
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar c : tree) {
+        utf16.append(char(c.unicode() & 0xFF));
+        utf16.append(char(c.unicode() >> 8));
+    }
+    data.writeTree(QStringLiteral("9X9"), utf16);
+    const TestSupport::CliResult r = generate(
+        QStringLiteral("9X9"), {"--headers", "off", "--verify", "off", "--comments", "on"});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Smile \uFFFD"))) << qPrintable(r.out);
+    EXPECT_FALSE(r.out.contains(QStringLiteral("Smile ?"))) << qPrintable(r.out);
+}
+
 } // namespace

@@ -2,10 +2,12 @@
 #include "testsupport.h"
 #include "updatefixtures.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -227,6 +229,60 @@ TEST_F(UpdateCommandTest, RunFailsWhenFilesCannotBePlaced)
         EXPECT_EQ(missing, 1) << mode << qPrintable(missingOut);
         EXPECT_TRUE(missingOut.contains("\n925\t")) << mode << qPrintable(missingOut);
     }
+}
+
+// A publisher signs with the command line; a check with the publisher's key for this run takes
+// the signed control file, one with another key refuses it.
+TEST_F(UpdateCommandTest, SignAndCheckWithAKeyForOneRun)
+{
+    // The newest serial is remembered in the settings: these of the test's own.
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", path("config").toLocal8Bit());
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", configHome); });
+    for (const char *who : {"publisher", "stranger"})
+        ASSERT_TRUE(UpdateFixtures::makeKeyPair(path(QStringLiteral("%1.pem").arg(who)),
+                                                path(QStringLiteral("%1.pub").arg(who))));
+    ASSERT_TRUE(writeFile(path("srv/Signed.INF"),
+                          "[update]\nunconditional=1\nserial=3\n[files]\ncount=1\n[file1]\nurl=" +
+                              http.url("/files/readme.txt").toUtf8() +
+                              "\ntargetdir={APP}\\doc\nsha256=" +
+                              QCryptographicHash::hash("new readme\n", QCryptographicHash::Sha256).toHex() +
+                              "\n"));
+    const TestSupport::CliResult signing =
+        TestSupport::runCli({"update", "sign", "--key", path("publisher.pem"), path("srv/Signed.INF")});
+    ASSERT_EQ(signing.exitCode, 0) << qPrintable(signing.err);
+    EXPECT_TRUE(UpdateFixtures::verifySignature(path("publisher.pub"), path("srv/Signed.INF"),
+                                                path("srv/Signed.INF.sig")));
+    EXPECT_FALSE(UpdateFixtures::verifySignature(path("stranger.pub"), path("srv/Signed.INF"),
+                                                 path("srv/Signed.INF.sig")));
+
+    const QStringList check = QStringList{"update", "check", "--url", http.url("/files/Signed.INF")} + folders();
+    const TestSupport::CliResult trusted = TestSupport::runCli(check + QStringList{"--key", path("publisher.pub")});
+    EXPECT_EQ(trusted.exitCode, 0) << qPrintable(trusted.out);
+    EXPECT_TRUE(trusted.out.endsWith("available\t1\n")) << qPrintable(trusted.out);
+    EXPECT_TRUE(readFile(path("config/Tarnwell/Orvex/user.reg")).contains("\"LastSerial\"=\"3\""));
+
+    const TestSupport::CliResult stranger = TestSupport::runCli(check + QStringList{"--key", path("stranger.pub")});
+    EXPECT_EQ(stranger.exitCode, 1);
+    EXPECT_TRUE(stranger.out.contains("\n927\t11\t4\tInvalid signature in update control file\n"))
+        << qPrintable(stranger.out);
+    EXPECT_TRUE(stranger.out.endsWith("available\t0\n")) << qPrintable(stranger.out);
+
+    // Keys that are none, and files that are not there.
+    const QStringList bad[] = {
+        {"update", "sign", "--key", path("publisher.pub"), path("srv/Signed.INF")},
+        {"update", "sign", "--key", path("missing.pem"), path("srv/Signed.INF")},
+        {"update", "sign", "--key", path("publisher.pem"), path("srv/missing.INF")},
+        check + QStringList{"--key", path("srv/Signed.INF")},
+        check + QStringList{"--key", path("missing.pub")},
+    };
+    for (const QStringList &args : bad) {
+        const TestSupport::CliResult r = TestSupport::runCli(args);
+        EXPECT_EQ(r.exitCode, 1) << qPrintable(args.join(' '));
+        EXPECT_TRUE(r.err.startsWith("orvex-cli: ")) << qPrintable(r.err);
+    }
+    EXPECT_EQ(TestSupport::runCli({"update", "sign", path("srv/Signed.INF")}).exitCode, 2);
+    EXPECT_FALSE(QFile::exists(path("app/doc/readme.txt")));
 }
 
 } // namespace

@@ -77,6 +77,29 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"Empty", QString(), {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Half of a surrogate pair, wherever a text was cut, is U+FFFD (EF BF BD) in UTF-8; whole pairs
+// and everything else stay as they are.
+TEST(TextFile, EncodesHalfSurrogatePairsAsReplacementCharacters)
+{
+    const QChar high(0xD83D), low(0xDE00); // U+1F600
+    const struct {
+        const char *name;
+        QString text;
+        QByteArray utf8;
+    } cases[] = {
+        {"whole pair", QString("a") + high + low, "a\xF0\x9F\x98\x80"},
+        {"cut after the high half", QString("desc ") + high, "desc \xEF\xBF\xBD"},
+        {"cut before the low half", QString(low) + "x", "\xEF\xBF\xBDx"},
+        {"high half before a letter", QString(high) + "x" + high + low,
+         "\xEF\xBF\xBDx\xF0\x9F\x98\x80"},
+        {"two high halves", QString(high) + high + low, "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        {"no surrogates", QStringLiteral("PIC\u00E9"), "PIC\xC3\xA9"},
+        {"empty", QString(), QByteArray()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TextFile::encodeUtf8(c.text), c.utf8) << c.name;
+}
+
 TEST(TextFile, ReadsBackslashPathsRelativeToWorkingDirectory)
 {
     QTemporaryDir dir;

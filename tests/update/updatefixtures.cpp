@@ -52,6 +52,24 @@ bool makeCabinet(const QString &cabinet, const QString &folder, const QStringLis
     return run("gcab", QStringList{"-c", cabinet} + members, folder);
 }
 
+bool makeKeyPair(const QString &privatePem, const QString &publicPem)
+{
+    return run("openssl", {"genpkey", "-algorithm", "ed25519", "-out", privatePem}) &&
+           run("openssl", {"pkey", "-in", privatePem, "-pubout", "-out", publicPem});
+}
+
+bool signFile(const QString &privatePem, const QString &file, const QString &signature)
+{
+    return run("openssl", {"pkeyutl", "-sign", "-inkey", privatePem, "-rawin", "-in", file, "-out",
+                           signature});
+}
+
+bool verifySignature(const QString &publicPem, const QString &file, const QString &signature)
+{
+    return run("openssl", {"pkeyutl", "-verify", "-pubin", "-inkey", publicPem, "-rawin", "-in",
+                           file, "-sigfile", signature});
+}
+
 QString makeSzdd(const QString &file)
 {
     if (!run("mscompress", {file}))

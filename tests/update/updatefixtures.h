@@ -19,6 +19,14 @@ bool makeCabinet(const QString &cabinet, const QString &folder, const QStringLis
 // mscompress: compresses file into "<file>_" (or "<file minus last char>_") and returns that name.
 QString makeSzdd(const QString &file);
 
+// An Ed25519 key pair made with openssl genpkey: the private key's PEM file at privatePem, the
+// public key's (openssl pkey -pubout) at publicPem.
+bool makeKeyPair(const QString &privatePem, const QString &publicPem);
+// openssl pkeyutl -sign -rawin: file's signature into signature.
+bool signFile(const QString &privatePem, const QString &file, const QString &signature);
+// openssl pkeyutl -verify -rawin: whether signature is the public key's signature of file.
+bool verifySignature(const QString &publicPem, const QString &file, const QString &signature);
+
 // A report as the component gives it to OnStatus, and the lines of a run.
 struct Report {
     int number;

@@ -2,6 +2,8 @@
 
 #include "dialogplacement.h"
 #include "orvexerror.h"
+#include "packagemanager.h"
+#include "updateprompts.h"
 #include "webupdate.h"
 #include "webupdatewizardlanguage.h"
 #include "wuwiz.h"
@@ -76,6 +78,12 @@ void TWebUpdateWizard::Execute(bool InitPath)
 {
     if (!WebUpdate)
         throw OrvexError(QStringLiteral("No WebUpdate component assigned"));
+    if (WebUpdate->UpdatedByPackageManager()) {
+        if (UpdatePrompts *prompts = WebUpdate->prompts())
+            prompts->showMessage(PackageManager::updatedBySystemText(),
+                                 UpdatePrompts::BoxKind::Information);
+        return;
+    }
     if (InitPath)
         QDir::setCurrent(QCoreApplication::applicationDirPath());
 

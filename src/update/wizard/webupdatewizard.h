@@ -24,7 +24,8 @@ public:
     ~TWebUpdateWizard() override;
 
     // Runs the wizard and returns when it closes. With InitPath the current folder becomes the
-    // program's folder first. Throws OrvexError when no update component is assigned.
+    // program's folder first. A copy the system's package manager updates gets one box that says
+    // so instead. Throws OrvexError when no update component is assigned.
     void Execute(bool InitPath = true);
     // Closes the open wizard window, if any.
     void CloseWizard();
