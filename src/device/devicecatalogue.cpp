@@ -1,5 +1,6 @@
 #include "devicecatalogue.h"
 
+#include "devicelibrary.h"
 #include "orvexerror.h"
 #include "textfile.h"
 
@@ -38,56 +39,6 @@ bool isDeviceEntry(const QString &entry)
     return !entry.isEmpty() && !entry.startsWith(QLatin1Char(';'));
 }
 
-// "16F", "16LF", "18F", "12CE": the leading digits and the letters after them, which the
-// catalogue groups devices by.
-QString deviceFamily(const QString &name)
-{
-    qsizetype end = 0;
-    while (end < name.size() && name[end].isDigit())
-        ++end;
-    const qsizetype letters = end;
-    while (end < name.size() && name[end] >= u'A' && name[end] <= u'Z')
-        ++end;
-    return end > letters ? name.left(end) : name.left(2);
-}
-
-// Digit runs compare by value, so 16F84 comes before 16F628.
-bool naturalLess(QStringView a, QStringView b)
-{
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i].isDigit() && b[j].isDigit()) {
-            qsizetype ei = i;
-            qsizetype ej = j;
-            while (ei < a.size() && a[ei].isDigit())
-                ++ei;
-            while (ej < b.size() && b[ej].isDigit())
-                ++ej;
-            qsizetype si = i;
-            qsizetype sj = j;
-            while (si + 1 < ei && a[si] == u'0')
-                ++si;
-            while (sj + 1 < ej && b[sj] == u'0')
-                ++sj;
-            const QStringView na = a.sliced(si, ei - si);
-            const QStringView nb = b.sliced(sj, ej - sj);
-            if (na.size() != nb.size())
-                return na.size() < nb.size();
-            if (na != nb)
-                return na < nb;
-            i = ei;
-            j = ej;
-        } else {
-            if (a[i] != b[j])
-                return a[i] < b[j];
-            ++i;
-            ++j;
-        }
-    }
-    return a.size() - i < b.size() - j;
-}
-
 } // namespace
 
 QStringList mergeCatalogueEntries(const QStringList &entries, const QStringList &added)
@@ -102,15 +53,15 @@ QStringList mergeCatalogueEntries(const QStringList &entries, const QStringList 
         if (!isDeviceEntry(name) || listed.contains(name.toUpper()))
             continue;
         listed.insert(name.toUpper());
-        const QString family = deviceFamily(name);
+        const QString family = DeviceLibrary::family(name);
 
         // Within its family: before the first device that sorts after it, else after the last.
         qsizetype lastOfFamily = -1;
         qsizetype insertAt = -1;
         for (qsizetype i = 0; i < merged.size(); ++i) {
-            if (!isDeviceEntry(merged[i]) || deviceFamily(merged[i]) != family)
+            if (!isDeviceEntry(merged[i]) || DeviceLibrary::family(merged[i]) != family)
                 continue;
-            if (naturalLess(name, merged[i])) {
+            if (DeviceLibrary::naturalLess(name, merged[i])) {
                 insertAt = i;
                 break;
             }
@@ -128,7 +79,7 @@ QStringList mergeCatalogueEntries(const QStringList &entries, const QStringList 
         // with an opening line given to the group it moves down.
         const QString opening = QStringLiteral(";---- PIC") + family;
         const auto after = std::find_if(merged.cbegin(), merged.cend(), [&](const QString &e) {
-            return isDeviceEntry(e) && naturalLess(family, deviceFamily(e));
+            return isDeviceEntry(e) && DeviceLibrary::naturalLess(family, DeviceLibrary::family(e));
         });
         const bool anyBefore = std::any_of(merged.cbegin(), after, isDeviceEntry);
         const qsizetype before = after - merged.cbegin();
@@ -140,7 +91,8 @@ QStringList mergeCatalogueEntries(const QStringList &entries, const QStringList 
             merged.insert(before - 1, name);
             merged.insert(before - 1, opening);
         } else {
-            merged.insert(before, QStringLiteral(";---- PIC") + deviceFamily(merged[before]));
+            merged.insert(before,
+                          QStringLiteral(";---- PIC") + DeviceLibrary::family(merged[before]));
             merged.insert(before, name);
             if (anyBefore)
                 merged.insert(before, opening);

@@ -2,7 +2,6 @@
 
 #include "scrambler.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -24,37 +23,6 @@ void addAttribute(QString &out, const QString &key, const QString &value)
 {
     if (!value.trimmed().isEmpty())
         addLine(out, 4, key + QLatin1String(" = ") + value.trimmed());
-}
-
-// Digit runs compare by value, so 16F84 comes before 16F628.
-bool naturalLess(const QString &a, const QString &b)
-{
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i].isDigit() && b[j].isDigit()) {
-            qsizetype ei = i;
-            qsizetype ej = j;
-            while (ei < a.size() && a[ei].isDigit())
-                ++ei;
-            while (ej < b.size() && b[ej].isDigit())
-                ++ej;
-            const QString na = a.mid(i, ei - i).remove(QRegularExpression(QStringLiteral("^0+")));
-            const QString nb = b.mid(j, ej - j).remove(QRegularExpression(QStringLiteral("^0+")));
-            if (na.size() != nb.size())
-                return na.size() < nb.size();
-            if (na != nb)
-                return na < nb;
-            i = ei;
-            j = ej;
-        } else {
-            if (a[i] != b[j])
-                return a[i] < b[j];
-            ++i;
-            ++j;
-        }
-    }
-    return a.size() - i < b.size() - j;
 }
 
 } // namespace
@@ -112,13 +80,54 @@ QString wordsFileText(const QString &deviceName, const ConfigWords &words)
            words.text();
 }
 
-QString family(const QString &deviceName)
+// "16F", "16LF", "18F", "12CE": the leading digits and the letters after them, which the
+// catalogue groups devices by.
+QString family(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d*[A-Z]+)"));
-    const auto m = pattern.match(deviceName);
-    if (m.hasMatch())
-        return m.captured(1);
-    return deviceName.left(2);
+    qsizetype end = 0;
+    while (end < name.size() && name[end].isDigit())
+        ++end;
+    const qsizetype letters = end;
+    while (end < name.size() && name[end] >= u'A' && name[end] <= u'Z')
+        ++end;
+    return end > letters ? name.left(end) : name.left(2);
+}
+
+// Digit runs compare by value, so 16F84 comes before 16F628.
+bool naturalLess(QStringView a, QStringView b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i;
+            qsizetype ej = j;
+            while (ei < a.size() && a[ei].isDigit())
+                ++ei;
+            while (ej < b.size() && b[ej].isDigit())
+                ++ej;
+            qsizetype si = i;
+            qsizetype sj = j;
+            while (si + 1 < ei && a[si] == u'0')
+                ++si;
+            while (sj + 1 < ej && b[sj] == u'0')
+                ++sj;
+            const QStringView na = a.sliced(si, ei - si);
+            const QStringView nb = b.sliced(sj, ej - sj);
+            if (na.size() != nb.size())
+                return na.size() < nb.size();
+            if (na != nb)
+                return na < nb;
+            i = ei;
+            j = ej;
+        } else {
+            if (a[i] != b[j])
+                return a[i] < b[j];
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
 }
 
 QString catalogueText(QStringList deviceNames)

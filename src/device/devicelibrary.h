@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // The device library's files: the catalogue, each device's configuration tree and its words. The
 // library built from the assembler's headers and the devices read from packs are written alike.
@@ -26,6 +27,9 @@ QString wordsFileText(const QString &deviceName, const ConfigWords &words);
 
 // "16F", "16LF", "18F", "12CE": the family a device's catalogue group is named after.
 QString family(const QString &deviceName);
+
+// Device names in catalogue order: digit runs compare by value, so 16F84 comes before 16F628.
+bool naturalLess(QStringView a, QStringView b);
 
 // "PIC" + name per line, grouped by family, with a ";" line opening each group.
 QString catalogueText(QStringList deviceNames);

@@ -163,11 +163,10 @@ bool verify(const QByteArray &publicKey, const QByteArray &message, const QByteA
     const bool valid =
         key && context &&
         c->EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
-        c->EVP_DigestVerify(context.get(),
-                            reinterpret_cast<const unsigned char *>(signature.constData()),
-                            size_t(signature.size()),
-                            reinterpret_cast<const unsigned char *>(message.constData()),
-                            size_t(message.size())) == 1;
+        c->EVP_DigestVerify(
+            context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
+            size_t(signature.size()), reinterpret_cast<const unsigned char *>(message.constData()),
+            size_t(message.size())) == 1;
     c->ERR_clear_error();
     return valid;
 }
