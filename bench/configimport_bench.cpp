@@ -30,7 +30,7 @@ OutputOptions options(const QString &mcu, bool oldStyle)
 {
     OutputOptions o;
     o.mcuName = mcu;
-    o.oldStyle = oldStyle;
+    o.style = oldStyle ? OutputStyle::Old : OutputStyle::New;
     return o;
 }
 

@@ -66,7 +66,7 @@ void BM_Generate(benchmark::State &state)
     session.load(mcu);
     OutputOptions options;
     options.mcuName = mcu;
-    options.oldStyle = state.range(0) != 0;
+    options.style = state.range(0) != 0 ? OutputStyle::Old : OutputStyle::New;
     options.longLines = state.range(1) != 0;
     options.commentsEnabled = !options.longLines;
     ListSink sink;
@@ -75,7 +75,7 @@ void BM_Generate(benchmark::State &state)
         generateText(session.tree(), options, sink, errors);
         benchmark::DoNotOptimize(sink.lines.size());
     }
-    state.SetLabel(std::string(options.oldStyle ? "old" : "new") +
+    state.SetLabel(std::string(options.style == OutputStyle::Old ? "old" : "new") +
                    (options.longLines ? " long" : " one"));
 }
 BENCHMARK(BM_Generate)->ArgNames({"old", "long"})->ArgsProduct({{0, 1}, {0, 1}});

@@ -2,6 +2,7 @@
 
 #include "clicommands.h"
 #include "configdocument.h"
+#include "optionbyname.h"
 #include "treenode.h"
 
 #include <QRegularExpression>
@@ -24,33 +25,14 @@ int parseColumn(const QString &text)
     return static_cast<int>(qBound(qlonglong(lowest), value, qlonglong(highest)));
 }
 
-// SETTING=OPTION, split at the first "=".
-std::pair<QString, QString> settingAndOption(const QString &value)
-{
-    const qsizetype eq = value.indexOf(QLatin1Char('='));
-    return {value.left(eq), value.mid(eq + 1)};
-}
-
-// The first option named `option` of the first setting named `setting`, in pre-order.
+// SETTING=OPTION, split at the first "=": the option's whole text in the tree or its CONFIG name.
 TreeNode *findOption(const Tree &tree, const QString &value)
 {
-    const auto [setting, option] = settingAndOption(value);
-    TreeNode *settingNode = nullptr;
-    tree.forEach([&](TreeNode *n) {
-        if (n->level() == 2 && n->text == setting)
-            settingNode = n;
-        return settingNode == nullptr;
-    });
-    if (!settingNode) {
-        printErr(QStringLiteral("No setting \"%1\".").arg(setting));
-        return nullptr;
-    }
-    for (int i = 0; i < settingNode->childCount(); ++i) {
-        if (settingNode->child(i)->text == option)
-            return settingNode->child(i);
-    }
-    printErr(QStringLiteral("No option \"%1\" in setting \"%2\".").arg(option, setting));
-    return nullptr;
+    const qsizetype eq = value.indexOf(QLatin1Char('='));
+    const OptionByName found = findOptionByName(tree, value.left(eq), value.mid(eq + 1));
+    if (!found.option)
+        printErr(found.error);
+    return found.option;
 }
 
 bool isOn(const QString &value)
@@ -106,9 +88,18 @@ using Option = GenerateOptions::Option;
 // In the order the usage text lists them; neighbours that take the same value share one entry
 // there ("--headers/--tessel3 on|off").
 const Option options[] = {
-    {"--style", Option::Choice, "new|old",
+    {"--style", Option::Choice, "new|old|c",
      [](ConfigDocument &d, const QString &v) {
-         d.setStyle(v == QLatin1String("old") ? OutputStyle::Old : OutputStyle::New);
+         d.setStyle(v == QLatin1String("old") ? OutputStyle::Old
+                    : v == QLatin1String("c") ? OutputStyle::C
+                                              : OutputStyle::New);
+         return true;
+     },
+     nullptr},
+    {"--dialect", Option::Choice, "mpasm|pic-as",
+     [](ConfigDocument &d, const QString &v) {
+         d.setDialect(v == QLatin1String("pic-as") ? AssemblerDialect::PicAs
+                                                    : AssemblerDialect::Mpasm);
          return true;
      },
      nullptr},

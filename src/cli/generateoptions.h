@@ -6,9 +6,9 @@
 
 class ConfigDocument;
 
-// The output and tree options that generate takes (--style, --lines, --headers, --tessel3,
-// --verify, --comments, --column, --choose, --unselect, --errors, --show-lexer), in command-line
-// order. One table in the source file says what each takes and does; parsing, checking, applying
+// The output and tree options that generate takes (--style, --dialect, --lines, --headers,
+// --tessel3, --verify, --comments, --column, --choose, --unselect, --errors, --show-lexer), in
+// command-line order. One table in the source file says what each takes and does; parsing, checking, applying
 // and the usage text all read it.
 class GenerateOptions {
 public:
@@ -19,7 +19,7 @@ public:
     };
     struct Option;
 
-    // The options with the values they take, as the usage text lists them ("--style new|old",
+    // The options with the values they take, as the usage text lists them ("--style new|old|c",
     // "--headers/--tessel3/--verify/--comments on|off", ..., "--errors").
     static QStringList usage();
 

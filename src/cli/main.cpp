@@ -83,7 +83,10 @@ const CliCommand commands[] = {
      "                              OLD REASON and unset SETTING",
      runMigrate},
     {"words", "words MCU [OPTIONS]         print each configuration word as NAME, ADDRESS, VALUE, MASK\n"
-     "                              after generate's --choose/--unselect OPTIONS",
+     "                              after generate's --choose/--unselect OPTIONS\n"
+     "  words [--device MCU] FILE   the same for the configuration text or HEX file FILE, in the\n"
+     "                              device it names (a HEX file: --device); unmatched items go to\n"
+     "                              stderr as import reports them",
      runWords},
     {"lex", "lex [--lexer NAME] [--device MCU] [--count] FILE\n"
      "                              print the tokens, ranges and range styles of FILE", runLex},

@@ -300,10 +300,10 @@ private:
     }
 
     // "#pragma config NAME = number": NAME is a setting (the number is its field's value) or a
-    // whole word. False when NAME is neither.
+    // whole word; CONFIG NAME = number: a whole word. False when NAME is neither.
     bool matchNumber(const ConfigTextValue &v)
     {
-        for (int w = 0; w < m_words.words().size(); ++w) {
+        for (int w = 0; w < m_words.words().size() && !v.wordOnly; ++w) {
             const QList<ConfigWordSetting> &settings = m_words.words()[w].settings;
             for (int s = 0; s < settings.size(); ++s) {
                 if (settings[s].name.compare(v.name.trimmed(), Qt::CaseInsensitive) != 0 ||

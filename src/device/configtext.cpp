@@ -208,6 +208,8 @@ private:
     {
         static const QRegularExpression header(
             QStringLiteral("^\\s*;-+\\[\\s*(\\S+)\\s+Hardware Configuration"));
+        static const QRegularExpression cHeader(
+            QStringLiteral("^\\s*//\\s*(\\S+)\\s+Configuration Bit Settings"));
         static const QRegularExpression processorSymbol(
             QStringLiteral("__PROCESSOR__\\s*=\\s*\"([^\"]*)\""));
         static const QRegularExpression includeFile(QStringLiteral("^p(.+)\\.inc$"),
@@ -215,6 +217,8 @@ private:
         QString name;
         if (const auto m = header.match(s.raw); m.hasMatch()) {
             name = m.captured(1);
+        } else if (const auto c = cHeader.match(s.raw); c.hasMatch()) {
+            name = c.captured(1);
         } else if (s.keyword == QLatin1String("LIST")) {
             for (const QString &option : s.rest.split(QLatin1Char(','))) {
                 const qsizetype eq = option.indexOf(QLatin1Char('='));
@@ -263,7 +267,7 @@ private:
                       QStringLiteral("CONFIG names no setting"));
             return;
         }
-        readAssignments(s.line, s.rest, false);
+        readAssignments(s.line, s.rest, Numbers::Assembler);
     }
 
     // "#pragma config FOSC = HS, WDTE = OFF" in C sources: the same settings as CONFIG.
@@ -284,12 +288,20 @@ private:
                       QStringLiteral("#pragma config names no setting"));
             return;
         }
-        readAssignments(s.line, items, true);
+        readAssignments(s.line, items, Numbers::C);
     }
 
-    void readAssignments(int line, const QString &items, bool cValues)
+    enum class Numbers { Assembler, C };
+
+    // NAME = VALUE items, each of them or each side possibly quoted as the newer assemblers and
+    // compilers document them: "WDTE = OFF", "FEXTOSC" = "ECH".
+    void readAssignments(int line, const QString &items, Numbers numbers)
     {
-        for (const QString &part : items.split(QLatin1Char(','))) {
+        static const QRegularExpression idLocation(QStringLiteral("^IDLOC[0-9]+$"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        QString unquoted = items;
+        unquoted.remove(QLatin1Char('"'));
+        for (const QString &part : unquoted.split(QLatin1Char(','))) {
             const QString item = part.trimmed();
             const qsizetype eq = item.indexOf(QLatin1Char('='));
             const QString name = eq < 0 ? QString() : item.left(eq).trimmed();
@@ -299,16 +311,23 @@ private:
                           QStringLiteral("not a NAME = VALUE setting"));
                 continue;
             }
+            if (idLocation.match(name).hasMatch()) {
+                unmatched(line, item, ConfigTextProblem::IdLocation,
+                          QStringLiteral("ID location, not a configuration setting"));
+                continue;
+            }
             ConfigTextValue v;
             v.line = line;
             v.text = item;
             v.name = name;
             v.value = value;
-            if (cValues) {
-                if (const std::optional<quint32> n = cNumber(value)) {
-                    v.isNumber = true;
-                    v.number = *n;
-                }
+            const std::optional<quint32> n = numbers == Numbers::C
+                                                 ? cNumber(value)
+                                                 : parseAssemblerNumber(value, m_radix);
+            if (n) {
+                v.isNumber = true;
+                v.number = *n;
+                v.wordOnly = numbers == Numbers::Assembler;
             }
             result.values.append(v);
         }

@@ -20,6 +20,7 @@ enum class ConfigTextProblem {
     UnknownRegister, // the directive names a register the device does not have
     Malformed,       // not a NAME = VALUE assignment, or a directive with nothing to read
     OtherDevice,     // the text names another device than the one imported into
+    IdLocation,      // IDLOCn = value: a user ID location, which the configuration does not hold
 };
 
 struct UnmatchedItem {
@@ -41,7 +42,10 @@ struct ConfigTextValue {
     // Old style: the operand is a number (in the radix LIST r= or RADIX set before it), bits of
     // the word it is ANDed into. #pragma config: the value is a C integer; NAME may then be a
     // setting ("WDTPS = 32768") or a whole word ("CONFIG1L = 0x20"), which only the device tells.
+    // CONFIG: the value is an assembler number ("CONFIG CONFIG2L = 18H"), which only a whole
+    // word takes.
     bool isNumber = false;
+    bool wordOnly = false;
     quint32 number = 0;
     // Old style: the directive gives the word's address ("__CONFIG H'2007', ...") instead of a
     // name.

@@ -199,7 +199,7 @@ DecodedWord ConfigWords::decode(int word, quint32 value) const
         const int found = optionOf(word, s, value);
         if (found >= 0)
             decoded.choices.append({word, s, found});
-        else
+        else if (field != (m_words[word].defaultValue & settings[s].mask))
             decoded.unknown.append({word, s, settings[s].name, field});
     }
     return decoded;

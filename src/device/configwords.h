@@ -87,7 +87,8 @@ public:
     // a setting without a choice keeps the chip default. Values in the order of words().
     QList<quint32> encode(const QList<ConfigChoice> &choices) const;
     // Per field of the word, the option whose bits the value holds; a field value no option has
-    // is reported, never guessed.
+    // is reported, never guessed, unless it is the chip's own default: such a field is left
+    // unchosen, which is what leaves it at that value.
     DecodedWord decode(int word, quint32 value) const;
     // The option of the setting whose bits equal the field's bits (`value` masked to the field),
     // else the first whose care mask finds its bits there; -1 when none does.

@@ -13,6 +13,11 @@ const SyntAnalyzer *mpasmLexer(const SyntaxManager *library)
     return library ? library->AnalyzerForFile(u"a.asm") : nullptr;
 }
 
+const SyntAnalyzer *cLexer(const SyntaxManager *library)
+{
+    return library ? library->FindAnalyzer(ConfigDocument::CLexerName) : nullptr;
+}
+
 [[noreturn]] void throwNoDevice()
 {
     throw OrvexError(QStringLiteral("The text names no device. Choose the device first."));
@@ -41,7 +46,10 @@ ConfigDocument::ConfigDocument(const QString &dataFolder, QObject *parent) : QOb
     m_session.generate = [this] { regenerate(); };
     m_session.configNamesCopied = [this](const ConfigNameLists &names) { addConfigNames(names); };
     m_session.applyStyleAvailability = [this](const StyleAvailability &style) {
-        setStyle(style.newChecked ? OutputStyle::New : OutputStyle::Old);
+        if (!style.newChecked)
+            setStyle(OutputStyle::Old);
+        else if (m_options.style != OutputStyle::C)
+            setStyle(OutputStyle::New);
         emit styleAvailabilityChanged(style);
     };
 }
@@ -168,6 +176,7 @@ void ConfigDocument::clear()
         const SyntAnalyzer *mpasm = mpasmLexer(m_library);
         setRuleWords(mpasm, OldStyleNamesRule, {QString()});
         setRuleWords(mpasm, NewStyleNamesRule, {QString()});
+        setRuleWords(cLexer(m_library), NewStyleNamesRule, {QString()});
     }
 }
 
@@ -176,6 +185,7 @@ void ConfigDocument::addConfigNames(const ConfigNameLists &names)
     const SyntAnalyzer *mpasm = mpasmLexer(m_library);
     addRuleWords(mpasm, OldStyleNamesRule, names.configBits);
     addRuleWords(mpasm, NewStyleNamesRule, names.newConfigBits);
+    addRuleWords(cLexer(m_library), NewStyleNamesRule, names.newConfigBits);
     m_namesAdded = true;
 }
 
@@ -202,7 +212,18 @@ void ConfigDocument::unselect(TreeNode *node)
 
 void ConfigDocument::setStyle(OutputStyle style)
 {
-    setOption(&OutputOptions::oldStyle, style == OutputStyle::Old);
+    if (m_options.style == style)
+        return;
+    m_options.style = style;
+    regenerate();
+}
+
+void ConfigDocument::setDialect(AssemblerDialect dialect)
+{
+    if (m_options.dialect == dialect)
+        return;
+    m_options.dialect = dialect;
+    regenerate();
 }
 
 void ConfigDocument::setLongLines(bool longLines)

@@ -21,8 +21,6 @@ struct GeneratedText {
     QStringList newErrorLines; // what the run added to the error pane
 };
 
-enum class OutputStyle { New, Old };
-
 // What an import took and what it left.
 struct ConfigImport {
     QString device; // the device the text went into; empty: its load failed and said why
@@ -53,6 +51,8 @@ public:
     // The MPASM lexer's rules whose word lists hold the loaded device's configuration names.
     static inline const QString OldStyleNamesRule = QStringLiteral("Config Bits");
     static inline const QString NewStyleNamesRule = QStringLiteral("NewStyle Config Bits");
+    // The C lexer highlights the same new-style names in #pragma config lines.
+    static inline const QString CLexerName = QStringLiteral("C");
 
     // `dataFolder` holds the device library ("PIC\..."); empty: the working directory.
     explicit ConfigDocument(const QString &dataFolder = QString(), QObject *parent = nullptr);
@@ -117,7 +117,10 @@ public:
     void unselect(TreeNode *node);
 
     // The option controls. Each regenerates only when it changes something.
+    // A device that has the new style keeps the C style across loads; one without it takes
+    // the old style as the radios show.
     void setStyle(OutputStyle style);
+    void setDialect(AssemblerDialect dialect);
     void setLongLines(bool longLines);
     void setHeaders(bool on);
     void setTessel3(bool on);

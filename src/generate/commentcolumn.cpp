@@ -26,6 +26,12 @@ QString newStyleLine(const QString &text, bool withComment, int column, const QS
     return QStringLiteral("  ") + trimControl(line);
 }
 
+QString commentAtColumn(const QString &text, int column, const QString &comment)
+{
+    const qsizetype position = text.size() < column - 1 ? column : text.size() + 2;
+    return (text.leftJustified(position - 1, QLatin1Char(' ')) + comment).trimmed();
+}
+
 QString trimControl(const QString &text)
 {
     qsizetype begin = 0;

@@ -13,5 +13,9 @@ QString oldStyleCommentedLine(const QString &text, int column, const QString &de
 // max(column, length + 2), or at length + 105 if that is smaller; trailing blanks are removed.
 QString newStyleLine(const QString &text, bool withComment, int column, const QString &desc);
 
+// `text`, then blanks up to `column` (from 1) or at least one, then `comment`: the new style's
+// rule without its leading blanks and its cap. Trailing blanks are removed.
+QString commentAtColumn(const QString &text, int column, const QString &comment);
+
 // `text` without leading and trailing characters at or below U+0020.
 QString trimControl(const QString &text);

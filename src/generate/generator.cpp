@@ -1,5 +1,6 @@
 #include "generator.h"
 
+#include "cstyleblocks.h"
 #include "newstyleblocks.h"
 #include "oldstyleblocks.h"
 #include "styleavailability.h"
@@ -18,6 +19,17 @@ void generateText(const Tree &tree, const OutputOptions &options, OutputSink &ed
         return;
     editor.clearLines();
 
+    const GenerationContext context{tree, options, editor, errorLines};
+    if (options.style == OutputStyle::C) {
+        // C text is for the compiler alone: no BASIC block, no processor guard, its own header.
+        CStyleBlocks blocks(context);
+        if (options.longLines)
+            blocks.generateLongLines();
+        else
+            blocks.generateOnePerLine();
+        return;
+    }
+
     if (options.headers) {
         // Exactly 80 characters for any name; a very long name cuts into the words.
         const QString header = QStringLiteral(";----[") + options.mcuName +
@@ -32,8 +44,7 @@ void generateText(const Tree &tree, const OutputOptions &options, OutputSink &ed
         editor.appendLine(QStringLiteral("  #DEFINE MCU_FOUND 1"));
     }
 
-    const GenerationContext context{tree, options, editor, errorLines};
-    if (options.oldStyle) {
+    if (options.style == OutputStyle::Old) {
         if (OldStyleAvailable(tree)) {
             OldStyleBlocks blocks(context);
             if (options.longLines)

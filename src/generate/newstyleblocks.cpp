@@ -26,6 +26,13 @@ bool NewStyleBlocks::openFrame()
     if (m_context.options.tessel3) {
         m_context.editor.appendLine(QStringLiteral("#CONFIG"));
         m_context.editor.setLexerByName(QStringLiteral("Tessel"));
+    } else if (m_context.options.headers &&
+               m_context.options.dialect == AssemblerDialect::PicAs) {
+        // A pic-as source names its processor and includes the compiler's header itself.
+        m_context.editor.appendLine(QStringLiteral("PROCESSOR ") + m_context.options.mcuName);
+        m_context.editor.appendLine(QStringLiteral("#include <xc.inc>"));
+        m_context.editor.appendLine(QString());
+        m_context.editor.setLexerByName(QStringLiteral("MPASM"));
     } else if (m_context.options.headers) {
         m_context.editor.appendLine(QStringLiteral(";  Note: With Tessel versions prior to 3.0"));
         m_context.editor.appendLine(QStringLiteral(";        These lines must be placed in the ") +

@@ -2,6 +2,14 @@
 
 #include <QString>
 
+// The output style radios: old-style __CONFIG, new-style CONFIG, or #pragma config lines for C.
+enum class OutputStyle { New, Old, C };
+
+// Whom the new-style lines are written for when they stand alone ("Headers" on, "Tessel3" off):
+// MPASM, whose lines go into the device's include file, or pic-as, whose source names its
+// processor and includes the compiler's header itself.
+enum class AssemblerDialect { Mpasm, PicAs };
+
 // The output option controls of the main window as generation reads them, with their design
 // defaults.
 struct OutputOptions {
@@ -11,7 +19,8 @@ struct OutputOptions {
     bool comments = true;        // "Comments" checked
     bool commentsEnabled = true; // "Comments" enabled (disabled in "Long Lines" mode)
     int commentColumn = 30;      // 0 ... 80
-    bool oldStyle = false;       // "OLD" checked, otherwise "NEW"
+    OutputStyle style = OutputStyle::New;
+    AssemblerDialect dialect = AssemblerDialect::Mpasm;
     bool longLines = false;      // "Long Lines" checked, otherwise "1 per Line"
     QString mcuName;             // the MCU box's text, verbatim
 };

@@ -180,3 +180,4 @@ struct LexerDefinition {
 LexerDefinition TesselLexerDefinition();
 LexerDefinition StartUpLexerDefinition();
 LexerDefinition MpasmLexerDefinition();
+LexerDefinition CLexerDefinition();

@@ -9,6 +9,7 @@ SyntaxManager::SyntaxManager(QObject *parent) : QObject(parent)
 {
     m_lexers.push_back({u"Tessel", TesselLexerDefinition, nullptr, nullptr});
     m_lexers.push_back({u"MPASM", MpasmLexerDefinition, nullptr, nullptr});
+    m_lexers.push_back({u"C", CLexerDefinition, nullptr, nullptr});
 }
 
 SyntaxManager::~SyntaxManager() = default;

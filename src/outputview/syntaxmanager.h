@@ -8,7 +8,8 @@
 #include <memory>
 #include <vector>
 
-// The lexer library (TSyntaxManager): the BASIC lexer "Tessel" and the MPASM lexer "MPASM".
+// The lexer library (TSyntaxManager): the BASIC lexer "Tessel", the MPASM lexer "MPASM" and the C
+// lexer "C".
 // Each lexer is compiled when it is first asked for: the window starts with its own copy of the
 // BASIC lexer and needs the library's only once a device is loaded.
 class SyntaxManager : public QObject {

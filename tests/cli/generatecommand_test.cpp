@@ -42,7 +42,7 @@ TEST_F(CliGenerateTest, ActionsSetTheOutputControls)
         OutputOptions expected;
     } cases[] = {
         {{}, options([](OutputOptions &) {})},
-        {{"--style", "old"}, options([](OutputOptions &o) { o.oldStyle = true; })},
+        {{"--style", "old"}, options([](OutputOptions &o) { o.style = OutputStyle::Old; })},
         // "Long Lines" disables the comments box; checking it then changes nothing visible.
         {{"--lines", "long", "--comments", "off", "--comments", "on"},
          options([](OutputOptions &o) { o.longLines = true, o.commentsEnabled = false; })},
@@ -53,10 +53,19 @@ TEST_F(CliGenerateTest, ActionsSetTheOutputControls)
         {{"--column", "99999999999999999999999"},
          options([](OutputOptions &o) { o.commentColumn = 80; })},
         {{"--tessel3", "off", "--headers", "off", "--style", "old"}, options([](OutputOptions &o) {
-             o.tessel3 = false, o.headers = false, o.oldStyle = true;
+             o.tessel3 = false, o.headers = false, o.style = OutputStyle::Old;
          })},
         {{"--verify", "off", "--comments", "off"},
          options([](OutputOptions &o) { o.verifyMcu = false, o.comments = false; })},
+        {{"--style", "c", "--column", "40"}, options([](OutputOptions &o) {
+             o.style = OutputStyle::C, o.commentColumn = 40;
+         })},
+        {{"--style", "old", "--style", "c", "--lines", "long"}, options([](OutputOptions &o) {
+             o.style = OutputStyle::C, o.longLines = true, o.commentsEnabled = false;
+         })},
+        {{"--tessel3", "off", "--dialect", "pic-as"}, options([](OutputOptions &o) {
+             o.tessel3 = false, o.dialect = AssemblerDialect::PicAs;
+         })},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
@@ -81,6 +90,49 @@ TEST_F(CliGenerateTest, ChooseAndUnselectRegenerate)
     EXPECT_TRUE(unselected.out.contains(QLatin1String("  CONFIG  PLLDIV=2, CPUDIV=OSC2_PLL3,")));
 }
 
+// People type the name a CONFIG line writes; the tree's whole text still works, and a name that
+// is no option's, or several options', is refused with the names that would do.
+TEST_F(CliGenerateTest, ChooseTakesTheConfigName)
+{
+    data.writeTree(QStringLiteral("9X2"),
+                   "9X2\n\tCONFIG1\n\t\tFOSC\n"
+                   "\t\t\tHS - HS oscillator\n\t\t\t\tconfig = FOSC = HS\n"
+                   "\t\t\tXT - XT oscillator\n\t\t\t\tconfig = FOSC = XT\n"
+                   "\t\t\t\tdefault = true\n"
+                   "\t\tWDTE\n"
+                   "\t\t\tOff\n\t\t\t\tconfig = WDTE = OFF\n"
+                   "\t\t\tOff, old spelling\n\t\t\t\tconfig = WDTE = OFF\n"
+                   "\t\t\tOn\n\t\t\t\tconfig = WDTE = ON\n\t\t\t\tdefault = true\n");
+    const QStringList bare{"--tessel3", "off", "--headers", "off", "--comments", "off"};
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char *out;
+        const char *err;
+    } cases[] = {
+        {{"--choose", "FOSC=HS"}, 0, "  CONFIG  FOSC = HS\n  CONFIG  WDTE = ON\n", ""},
+        {{"--choose", "fosc=hs"}, 0, "  CONFIG  FOSC = HS\n  CONFIG  WDTE = ON\n", ""},
+        {{"--choose", "FOSC=HS - HS oscillator"}, 0, "  CONFIG  FOSC = HS\n  CONFIG  WDTE = ON\n",
+         ""},
+        {{"--choose", "FOSC=HS", "--unselect", "FOSC=HS"}, 0,
+         "  CONFIG  FOSC = XT\n  CONFIG  WDTE = ON\n", ""},
+        {{"--choose", "FOSC=EC"}, 1, "",
+         "No option \"EC\" in setting \"FOSC\". Valid names: HS, XT.\n"},
+        {{"--choose", "WDTE=OFF"}, 1, "",
+         "Option \"OFF\" of setting \"WDTE\" is ambiguous: 2 options have that name; give the "
+         "option's whole text. Valid names: OFF, ON.\n"},
+        {{"--choose", "WDTE=Off, old spelling"}, 0, "  CONFIG  FOSC = XT\n  CONFIG  WDTE = OFF\n",
+         ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const TestSupport::CliResult r = generate(QStringLiteral("9X2"), bare + c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.out, QLatin1String(c.out));
+        EXPECT_EQ(r.err, QLatin1String(c.err));
+    }
+}
+
 TEST_F(CliGenerateTest, ErrorsAreThoseOfTheLastRegeneration)
 {
     const TestSupport::CliResult r =
@@ -97,6 +149,7 @@ TEST_F(CliGenerateTest, LexerStaysWhenARunLeavesItUnchanged)
         {{"--tessel3", "off", "--headers", "off"}, "MPASM"},
         {{"--headers", "off", "--tessel3", "off"}, "Tessel"},
         {{"--tessel3", "off", "--style", "old"}, "MPASM"}, // old style not available: unchanged
+        {{"--style", "c", "--headers", "off"}, "C"},
     };
     for (const auto &[args, lexer] : cases) {
         const TestSupport::CliResult r =
@@ -129,6 +182,7 @@ TEST_F(CliGenerateTest, FailuresAndUsageErrors)
         {{"10X200", "--choose", "OSC"}, 2},
         {{"10X200", "--column", "abc"}, 2},
         {{"10X200", "--style", "mid"}, 2},
+        {{"10X200", "--dialect", "gas"}, 2},
         {{"10X200", "--headers"}, 2},
         {{"10X200", "--bogus"}, 2},
         {{"10X200", "10X200"}, 2},

@@ -10,10 +10,13 @@
 TEST(LexerGolden, OutputMatchesExpectedFiles)
 {
     const QDir dir(TestSupport::fixturePath(QStringLiteral("lexer")));
-    const QStringList inputs = dir.entryList({QStringLiteral("*.bas"), QStringLiteral("*.asm")}, QDir::Files);
+    const QStringList inputs =
+        dir.entryList({QStringLiteral("*.bas"), QStringLiteral("*.asm"), QStringLiteral("*.c")}, QDir::Files);
     ASSERT_FALSE(inputs.isEmpty());
     for (const QString &name : inputs) {
-        const QString lexer = name.endsWith(QLatin1String(".asm")) ? QStringLiteral("MPASM") : QStringLiteral("Tessel");
+        const QString lexer = name.endsWith(QLatin1String(".asm")) ? QStringLiteral("MPASM")
+                              : name.endsWith(QLatin1String(".c")) ? QStringLiteral("C")
+                                                                    : QStringLiteral("Tessel");
         const auto result = TestSupport::runCli({QStringLiteral("lex"), QStringLiteral("--lexer"), lexer,
                                                  dir.filePath(name)});
         ASSERT_EQ(result.exitCode, 0) << name.toStdString() << result.err.toStdString();
@@ -57,4 +60,25 @@ TEST(LexerGolden, DeviceNamesJoinTheDefinitionsOwnLists)
     EXPECT_TRUE(lines.contains(QStringLiteral("51\t55\t2\tNewStyle Config Bits\tMPASM")));
     // CLKOUTEN is not the device's, but the definition's own list still holds it
     EXPECT_TRUE(lines.contains(QStringLiteral("63\t71\t2\tNewStyle Config Bits\tMPASM")));
+}
+
+// In C text the device's names are highlighted (and so get smart tags) after "config" or ",", as in
+// assembler text; the C lexer starts with no names of its own.
+TEST(LexerGolden, DeviceNamesInPragmaConfigLines)
+{
+    TestSupport::DataDir data;
+    data.addFixtureTree(QStringLiteral("X1"), QStringLiteral("desc_lines"));
+    data.writeFile(QStringLiteral("in.c"), "#pragma config WDTE = OFF, FOSC = XT // WDTE\r\nint FOSC;\r\n"
+                                           "#pragma config CLKOUTEN = ON\r\n");
+    const auto r = TestSupport::runCli({QStringLiteral("--data"), data.path(), QStringLiteral("lex"), QStringLiteral("--lexer"),
+                                        QStringLiteral("C"), QStringLiteral("--device"), QStringLiteral("X1"),
+                                        data.path() + QStringLiteral("/in.c")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = r.outLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("0\t7\t9\tPragma\tC"))) << r.out.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("15\t19\t2\tNewStyle Config Bits\tC")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("27\t31\t2\tNewStyle Config Bits\tC")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("37\t44\t1\tComment\tC")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("50\t54\t2\tIdent\tC"))); // not after config or ","
+    EXPECT_TRUE(lines.contains(QStringLiteral("72\t80\t2\tIdent\tC"))); // not the device's
 }

@@ -59,7 +59,7 @@ OutputOptions outputOptions(const QString &device, bool oldStyle, bool longLines
 {
     OutputOptions o;
     o.mcuName = device;
-    o.oldStyle = oldStyle;
+    o.style = oldStyle ? OutputStyle::Old : OutputStyle::New;
     o.longLines = longLines;
     o.commentsEnabled = !longLines;
     return o;

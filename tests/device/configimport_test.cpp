@@ -117,6 +117,21 @@ TEST_F(ConfigImportTest, HandWrittenFormsChooseTheOptionsTheyName)
          "\t__CONFIG _MCLRE_OFF & _CP_ON ; no MCLR\n",
          {"CP=Protected", "MCLRE=Digital I/O"}},
         {"inline assembler in BASIC", "10F200", "@ __config _WDTE_ON\n", {"WDTE=WDT on"}},
+        {"quoted assignments, as pic-as documents them",
+         "18F2550",
+         "  CONFIG \"FOSC = HS\"\n  CONFIG \"WDT\" = \"OFF\", \"FCMEN\"=\"ON\" ; \"quoted; comment\"\n",
+         {"FOSC=HS", "FCMEN=ON", "WDT=OFF"}},
+        {"quoted #pragma config, as XC8 documents them",
+         "18F2550",
+         "#pragma config \"FOSC = HS\"\n#pragma config \"WDT\" = \"OFF\" // no watchdog\n",
+         {"FOSC=HS", "WDT=OFF"}},
+        {"C text as Orvex writes it",
+         "18F2550",
+         "// PIC18F2550 Configuration Bit Settings\n\n// CONFIG1H\n"
+         "#pragma config FOSC = HS           // Oscillator (HS; crystal)\n\n"
+         "// #pragma config lines go before the project's own #include lines;\n"
+         "// #include <xc.h> follows them.\n",
+         {"FOSC=HS"}},
         {"an older alias of a symbol",
          "10X200",
          "  __CONFIG _wdt_on & _OSC_ExtRC\n",
@@ -190,6 +205,23 @@ TEST_F(ConfigImportTest, EveryItemThatMatchesNothingIsReportedWithItsLineAndChan
     EXPECT_EQ(chosen(), (QStringList{"FOSC=HS", "FCMEN=ON"}));
 }
 
+TEST_F(ConfigImportTest, IdLocationsAreReportedAsSuchInEveryForm)
+{
+    const ConfigTextMatch match =
+        import(QStringLiteral("18F2550"), QStringLiteral("#pragma config IDLOC0 = 0x1\n"
+                                                         "  CONFIG IDLOC7 = 0FH, FOSC = HS\n"
+                                                         "  CONFIG \"idloc2\" = \"3\"\n"));
+    ASSERT_EQ(match.unmatched.size(), 3);
+    const char *texts[] = {"IDLOC0 = 0x1", "IDLOC7 = 0FH", "idloc2 = 3"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(match.unmatched[i].line, i + 1);
+        EXPECT_EQ(match.unmatched[i].text, QLatin1String(texts[i]));
+        EXPECT_EQ(match.unmatched[i].problem, ConfigTextProblem::IdLocation);
+        EXPECT_EQ(match.unmatched[i].reason, "ID location, not a configuration setting");
+    }
+    EXPECT_EQ(chosen(), QStringList{"FOSC=HS"});
+}
+
 TEST_F(ConfigImportTest, TheDeviceIsFoundWhereverTheTextNamesIt)
 {
     const QStringList catalogue{QString(), "10F200", "16F1827", "18F2550"};
@@ -206,6 +238,7 @@ TEST_F(ConfigImportTest, TheDeviceIsFoundWhereverTheTextNamesIt)
         {";----[18F2550 Hardware Configuration]-------------------------------------------\n",
          "18F2550"},
         {"PROCESSOR 12F9999\n", "12F9999"},
+        {"// PIC18F2550 Configuration Bit Settings\n", "18F2550"},
         {"; LIST p=16F1827 only in a comment\n#include <xc.inc>\n", ""},
     };
     for (const Case &c : cases)

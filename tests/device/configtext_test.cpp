@@ -107,10 +107,11 @@ TEST(ConfigTextTest, PragmaConfigLinesReadAsNewStyleSettings)
          {"1 PWRTE = ON"},
          {}},
         {"C numbers as values: setting or whole word",
-         "#pragma config WDTPS = 32768, CONFIG1L = 0x20, IDLOC0 = 017, X = 0b101, Y = 10u\n",
-         {"1 WDTPS = 32768 (0x8000)", "1 CONFIG1L = 0x20 (0x20)", "1 IDLOC0 = 017 (0xf)",
-          "1 X = 0b101 (0x5)", "1 Y = 10u (0xa)"},
+         "#pragma config WDTPS = 32768, CONFIG1L = 0x20, X = 017, Y = 0b101, Z = 10u\n",
+         {"1 WDTPS = 32768 (0x8000)", "1 CONFIG1L = 0x20 (0x20)", "1 X = 017 (0xf)",
+          "1 Y = 0b101 (0x5)", "1 Z = 10u (0xa)"},
          {}},
+        {"an ID location is no setting", "#pragma config IDLOC0 = 017\n", {}, {"1 IDLOC0 = 017"}},
         {"not a C number",
          "#pragma config A = H'20', B = 0x, C = 09\n",
          {"1 A = H'20'", "1 B = 0x", "1 C = 09"},
@@ -135,13 +136,23 @@ TEST(ConfigTextTest, PragmaConfigLinesReadAsNewStyleSettings)
     }
 }
 
-// CONFIG values stay names even when they are digits: "PLLDIV = 5" names an option.
-TEST(ConfigTextTest, NewStyleValuesAreNeverNumbers)
+// A CONFIG value in digits is read as an assembler number too, which only a whole word takes
+// ("CONFIG CONFIG2L = 18H"): "PLLDIV = 5" still names an option first.
+TEST(ConfigTextTest, NewStyleNumbersAreForWholeWordsOnly)
 {
-    const ConfigTextReading reading = readConfigText(u"\tCONFIG PLLDIV = 5, WDTPS = 0x10\n");
-    ASSERT_EQ(reading.values.size(), 2);
-    for (const ConfigTextValue &v : reading.values)
-        EXPECT_FALSE(v.isNumber) << v.text.toStdString();
+    const ConfigTextReading reading =
+        readConfigText(u"\tLIST r=dec\n\tCONFIG PLLDIV = 5, CONFIG2L = 18H, FOSC = HS, X = 12\n");
+    ASSERT_EQ(reading.values.size(), 4);
+    const struct {
+        bool isNumber;
+        quint32 number;
+    } expected[] = {{true, 5}, {true, 0x18}, {false, 0}, {true, 12}};
+    for (int i = 0; i < 4; ++i) {
+        const ConfigTextValue &v = reading.values[i];
+        EXPECT_EQ(v.isNumber, expected[i].isNumber) << v.text.toStdString();
+        EXPECT_EQ(v.wordOnly, expected[i].isNumber) << v.text.toStdString();
+        EXPECT_EQ(v.number, expected[i].number) << v.text.toStdString();
+    }
 }
 
 } // namespace

@@ -15,7 +15,10 @@ read once for all devices):
     mask, the words gpasm assembled in every style;
   - `orvex-cli import --device` of each hex file gpasm made gives back the choices it came from:
     the text it prints is the text that was assembled. A field value no option has is reported
-    only for the settings listed without a default, and only where nothing was chosen in them.
+    only for the settings listed without a default, and only where nothing was chosen in them;
+  - the C text (defaults, and the same choices), each `#pragma config` line turned into the
+    `CONFIG` line it stands for, assembles into the same words as the new style, and importing
+    the C text gives back the very text (the same choices).
 A device gpasm has no words for is checked in the old style against its header's symbols: the
 defaults must be the erased state (all bits of the field set), a chosen option its symbol's bits.
 
@@ -215,7 +218,7 @@ class Device:
     def choices(self, styles):
         """{setting: Option}: in every setting, the first option other than the default that
         every style in use can write."""
-        keys = {"new": ("config",), "old": ("__config", "legacy")}
+        keys = {"new": ("config",), "old": ("__config", "legacy"), "c": ("config",)}
         chosen = {}
         names = [s for _, s, _ in self.settings]
         for _, setting, options in self.settings:
@@ -291,14 +294,16 @@ class Device:
     def generate(self, style, chosen):
         command = [self.args.cli, "--data", self.args.data, "generate", self.name,
                    "--tessel3", "off", "--headers", "off", "--verify", "off"]
-        if style == "old":
-            command += ["--style", "old"]
+        if style != "new":
+            command += ["--style", style]
         for setting, option in chosen.items():
             command += ["--choose", setting + "=" + option.text]
         run = subprocess.run(command, capture_output=True, text=True)
         if run.returncode != 0:
             raise Failure("orvex-cli failed: " + run.stderr.strip())
         lines = [l for l in run.stdout.split("\n") if l not in ("ASM", "ENDASM")]
+        if style == "c":
+            return lines if any(l.startswith("#pragma config ") for l in lines) else None
         if style == "old" and "Old Style __config not available for this MCU" in lines:
             return None
         if style == "new" and not any(l.strip() for l in lines):
@@ -306,6 +311,8 @@ class Device:
         return lines
 
     def assemble(self, lines, workdir, tag):
+        if tag.startswith("c-"):
+            lines = c_as_config(lines)
         source = os.path.join(workdir, tag + ".asm")
         with open(source, "w", encoding="utf-8") as f:
             f.write("    LIST p=%s\n" % self.name)
@@ -344,6 +351,19 @@ class Device:
                 first + 1, back[first] if first < len(back) else None,
                 lines[first] if first < len(lines) else None))
 
+    def import_c(self, lines, workdir, tag):
+        """Reads the C text back through `orvex-cli import` and requires the very text."""
+        source = os.path.join(workdir, tag + ".c")
+        with open(source, "w", encoding="utf-8") as f:
+            f.write("\n".join(lines) + "\n")
+        run = subprocess.run([self.args.cli, "--data", self.args.data, "import", "--device",
+                              self.name, "--style", "c", "--headers", "off", source],
+                             capture_output=True, text=True)
+        back = run.stdout.split("\n")
+        if run.returncode != 0 or back != lines:
+            raise Failure("import of the C text: exit %d, %s" % (
+                run.returncode, run.stderr.strip().replace("\n", "; ") or "other choices"))
+
     def word(self, memory, address):
         if self.byte_wide:
             return memory.get(address)
@@ -374,12 +394,21 @@ class Device:
                               % (what, address, found & mask, bits & mask, mask))
 
 
+def c_as_config(lines):
+    """The CONFIG lines the C text's #pragma config lines stand for; its comments dropped."""
+    config = []
+    for line in lines:
+        if line.startswith("#pragma config "):
+            config.append("    CONFIG " + line[len("#pragma config "):].split("//", 1)[0].strip())
+    return config
+
+
 def check_device(name, args, tables):
     """(name, {style: None | "n/a" | reason}, wrong marks, settings without a default)."""
     try:
         device = Device(name, args, tables.get(name))
     except (OSError, IndexError, AttributeError) as e:
-        return name, {"new": "cannot read: %s" % e, "old": "cannot read: %s" % e}, [], []
+        return name, {s: "cannot read: %s" % e for s in ("new", "old", "c")}, [], []
     results = {}
     wrong, without = device.marks() if device.table else ([], [])
     with tempfile.TemporaryDirectory() as workdir:
@@ -412,9 +441,28 @@ def check_device(name, args, tables):
                 results[style] = None
             except Failure as e:
                 results[style] = str(e)
+        # CONFIG lines assemble only for devices gpasm has words for (see the known failures).
+        results["c"] = (check_c(device, workdir, chosen) if "new" in styles and device.table
+                        else "n/a")
     if device.table and styles and all(results[s] is None for s in styles):
         IMPORTED.add(name)
     return name, results, wrong, without
+
+
+def check_c(device, workdir, chosen):
+    """None when the C text of the defaults and of the choices assembles, as CONFIG lines, into
+    the words the new style gives, and imports back into itself; otherwise why not."""
+    try:
+        for tag, choice in (("c-default", {}), ("c-chosen", chosen)):
+            lines = device.generate("c", choice)
+            if lines is None:
+                raise Failure("no #pragma config lines")
+            _, memory = device.assemble(lines, workdir, tag)
+            device.compare(memory, device.expected(choice, memory), tag)
+            device.import_c(lines, workdir, tag)
+        return None
+    except Failure as e:
+        return str(e)
 
 
 def read_list(path, fields):
@@ -474,14 +522,14 @@ def main():
 
     known = read_list(args.known_failures, 2)
     expected_without = {e for e in read_list(args.no_default, 2) if e[0] in names}
-    passed = {"new": 0, "old": 0}
-    absent = {"new": 0, "old": 0}
+    passed = {"new": 0, "old": 0, "c": 0}
+    absent = {"new": 0, "old": 0, "c": 0}
     unexpected = []
     wrong_marks, without = [], []
     for name, result, wrong, none in results:
         wrong_marks += wrong
         without += none
-        for style in ("new", "old"):
+        for style in ("new", "old", "c"):
             reason = result[style]
             if reason == "n/a":
                 absent[style] += 1
@@ -506,9 +554,10 @@ def main():
         print("FAIL listed without a default, but has one or is gone: %s %s" % entry)
     total = len(results)
     print("%d devices checked; new style: %d pass, %d without; old style: %d pass, %d without; "
-          "%d wrong chip-default marks; %d settings without a default (%d listed)"
-          % (total, passed["new"], absent["new"], passed["old"], absent["old"], len(wrong_marks),
-             len(without), len(expected_without)))
+          "C: %d pass, %d without; %d wrong chip-default marks; %d settings without a default "
+          "(%d listed)"
+          % (total, passed["new"], absent["new"], passed["old"], absent["old"], passed["c"],
+             absent["c"], len(wrong_marks), len(without), len(expected_without)))
     print("%d devices: the words Orvex computes equal gpasm's" % len(WORDS_CHECKED))
     print("%d devices: importing gpasm's hex gives back the choices in every style" % len(IMPORTED))
     ok = (not unexpected and total and not wrong_marks and found_without == expected_without)

@@ -211,7 +211,7 @@ TEST_F(DocumentTest, LoadPicksTheDevicesStyle)
     QObject::connect(&document, &ConfigDocument::styleAvailabilityChanged,
                      [&](const StyleAvailability &s) { styles.append(s); });
     ASSERT_TRUE(document.loadDevice(QStringLiteral("12X508"))); // legacy names only
-    EXPECT_TRUE(document.options().oldStyle);
+    EXPECT_EQ(document.options().style, OutputStyle::Old);
     ASSERT_EQ(styles.size(), 1);
     const StyleAvailability style = styles.first();
     EXPECT_FALSE(style.newChecked);
@@ -220,7 +220,18 @@ TEST_F(DocumentTest, LoadPicksTheDevicesStyle)
 
     document.clear();
     ASSERT_TRUE(document.loadDevice(QStringLiteral("16X84")));
-    EXPECT_FALSE(document.options().oldStyle);
+    EXPECT_EQ(document.options().style, OutputStyle::New);
+
+    // C text is written wherever the new style is, so a device that has it keeps the choice.
+    document.setStyle(OutputStyle::C);
+    EXPECT_TRUE(document.lines().join('\n').contains("#pragma config "));
+    document.clear();
+    ASSERT_TRUE(document.loadDevice(QStringLiteral("16X84")));
+    EXPECT_EQ(document.options().style, OutputStyle::C);
+    EXPECT_EQ(document.lexer(), QStringLiteral("C"));
+    document.clear();
+    ASSERT_TRUE(document.loadDevice(QStringLiteral("12X508")));
+    EXPECT_EQ(document.options().style, OutputStyle::Old);
 }
 
 TEST_F(DocumentTest, LexerNameListsFollowTheLoadedDevice)

@@ -181,7 +181,7 @@ QStringList assemblerText(const ConfigSession &session, const AssemblerDevice &d
     o.mcuName = QLatin1String(d.mcu);
     o.tessel3 = false;
     o.headers = oldStyle; // the old style keeps its header comment; the new style is bare
-    o.oldStyle = oldStyle;
+    o.style = oldStyle ? OutputStyle::Old : OutputStyle::New;
     o.longLines = longLines;
     o.commentsEnabled = !longLines;
     QStringList lines = generate(session, o).lines;

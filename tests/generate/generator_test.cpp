@@ -116,7 +116,7 @@ TEST(GenerateText, ErrorPaneIsAppendedToNeverCleared)
     ListSink sink;
     QStringList errors{QStringLiteral("ErrorsMemo")};
     OutputOptions o;
-    o.oldStyle = true;
+    o.style = OutputStyle::Old;
     generateText(session.tree(), o, sink, errors);
     o.longLines = true;
     generateText(session.tree(), o, sink, errors);
@@ -147,7 +147,7 @@ TEST(GenerateText, EffectiveOptionTiers)
     OutputOptions o = bodyOnly();
     o.comments = false;
     const auto run = [&](bool oldStyle, bool longLines) {
-        o.oldStyle = oldStyle;
+        o.style = oldStyle ? OutputStyle::Old : OutputStyle::New;
         o.longLines = longLines;
         return body(generate(session, o));
     };

@@ -28,7 +28,11 @@ TEST(LexerLibrary, FindsLexersByNameAndExtension)
     EXPECT_EQ(SyntaxManager1.AnalyzerForFile(u"a.asm"), mpasm);
     EXPECT_EQ(SyntaxManager1.AnalyzerForFile(u"x/y.inc"), mpasm);
     EXPECT_EQ(SyntaxManager1.AnalyzerForFile(u"prog.tesselmod"), tessel);
-    EXPECT_EQ(SyntaxManager1.AnalyzerForFile(u"prog.c"), nullptr);
+    SyntAnalyzer *c = SyntaxManager1.FindAnalyzer(u"c");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(SyntaxManager1.AnalyzerForFile(u"prog.c"), c);
+    EXPECT_EQ(SyntaxManager1.AnalyzerForFile(u"config.H"), c);
+    EXPECT_EQ(SyntaxManager1.AnalyzerForFile(u"prog.cpp"), nullptr);
     EXPECT_EQ(SyntaxManager1.AnalyzerForFile(u"asm"), nullptr);
 
     // Every sub-lexer rule of the BASIC lexer hands over to the one library MPASM lexer.
