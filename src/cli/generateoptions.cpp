@@ -99,7 +99,7 @@ const Option options[] = {
     {"--dialect", Option::Choice, "mpasm|pic-as",
      [](ConfigDocument &d, const QString &v) {
          d.setDialect(v == QLatin1String("pic-as") ? AssemblerDialect::PicAs
-                                                    : AssemblerDialect::Mpasm);
+                                                   : AssemblerDialect::Mpasm);
          return true;
      },
      nullptr},

@@ -101,13 +101,13 @@ int runWords(const QStringList &args)
         }
     }
     if (!fileForm && rest.size() == 1 &&
-        (rest.first() == QLatin1String("-") ||
-         !deviceTreeExists(rest.first(), cliDataFolder())) &&
+        (rest.first() == QLatin1String("-") || !deviceTreeExists(rest.first(), cliDataFolder())) &&
         (rest.first() == QLatin1String("-") || QFileInfo::exists(rest.first())))
         fileForm = true;
     if (fileForm) {
         if (rest.size() != 1 || rest.first().startsWith(QLatin1String("--")))
-            throw UsageError{QStringLiteral("words [--device MCU] FILE takes one file and no option")};
+            throw UsageError{
+                QStringLiteral("words [--device MCU] FILE takes one file and no option")};
         return wordsOfFile(rest.first(), mcu);
     }
 
@@ -119,6 +119,7 @@ int runWords(const QStringList &args)
     const ConfigSession &session = device.document.session();
     if (noWords(session.words(), name))
         return ExitFailure;
-    printWords(session.words(), session.words().encode(treeChoices(session.words(), session.tree())));
+    printWords(session.words(),
+               session.words().encode(treeChoices(session.words(), session.tree())));
     return ExitOk;
 }

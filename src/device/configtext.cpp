@@ -321,9 +321,8 @@ private:
             v.text = item;
             v.name = name;
             v.value = value;
-            const std::optional<quint32> n = numbers == Numbers::C
-                                                 ? cNumber(value)
-                                                 : parseAssemblerNumber(value, m_radix);
+            const std::optional<quint32> n =
+                numbers == Numbers::C ? cNumber(value) : parseAssemblerNumber(value, m_radix);
             if (n) {
                 v.isNumber = true;
                 v.number = *n;

@@ -61,9 +61,10 @@ OptionByName findOptionByName(const Tree &tree, const QString &setting, const QS
     if (byValue.isEmpty())
         return {nullptr, QStringLiteral("No option \"%1\" in setting \"%2\". Valid names: %3.")
                              .arg(option, settingNode->text, valid)};
-    return {nullptr, QStringLiteral("Option \"%1\" of setting \"%2\" is ambiguous: %3 options "
-                                    "have that name; give the option's whole text. Valid names: %4.")
-                         .arg(option, settingNode->text)
-                         .arg(byValue.size())
-                         .arg(valid)};
+    return {nullptr,
+            QStringLiteral("Option \"%1\" of setting \"%2\" is ambiguous: %3 options "
+                           "have that name; give the option's whole text. Valid names: %4.")
+                .arg(option, settingNode->text)
+                .arg(byValue.size())
+                .arg(valid)};
 }

@@ -26,8 +26,7 @@ bool NewStyleBlocks::openFrame()
     if (m_context.options.tessel3) {
         m_context.editor.appendLine(QStringLiteral("#CONFIG"));
         m_context.editor.setLexerByName(QStringLiteral("Tessel"));
-    } else if (m_context.options.headers &&
-               m_context.options.dialect == AssemblerDialect::PicAs) {
+    } else if (m_context.options.headers && m_context.options.dialect == AssemblerDialect::PicAs) {
         // A pic-as source names its processor and includes the compiler's header itself.
         m_context.editor.appendLine(QStringLiteral("PROCESSOR ") + m_context.options.mcuName);
         m_context.editor.appendLine(QStringLiteral("#include <xc.inc>"));
