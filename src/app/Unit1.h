@@ -19,12 +19,12 @@
 
 class DeviceNameEntry;
 class DevicePacks;
-class HandlerWiring;
-class UpdateComponents;
 class ErrorsPane;
 class FirstPaintQueue;
 class FormSettings;
+class HandlerWiring;
 class OutputPane;
+class UpdateComponents;
 class SettingsFilterBox;
 class WordsSummary;
 class TAboutBox;
