@@ -4,6 +4,7 @@
 #include "configtreeview.h"
 #include "devicecatalogue.h"
 #include "imagelist.h"
+#include "outputoptioncontrols.h"
 #include "outputoptions.h"
 #include "smarttagmenu.h"
 #include "syntaxmanager.h"
@@ -15,13 +16,15 @@
 #include <functional>
 #include <future>
 #include <memory>
-#include <vector>
 
 class DeviceNameEntry;
 class DevicePacks;
-class EditMenuRouter;
-class McuBoxInput;
+class ErrorsPane;
+class FirstPaintQueue;
+class FormSettings;
+class HandlerWiring;
 class OutputPane;
+class UpdateComponents;
 class SettingsFilterBox;
 class WordsSummary;
 class TAboutBox;
@@ -29,9 +32,7 @@ class TPropsManager;
 class TecSingleInstance;
 class TWebUpdate;
 class TWebUpdateWizard;
-class WindowPrompts;
 class QAction;
-class QLabel;
 class QMenu;
 class QTreeWidgetItem;
 class SyntAnalyzer;
@@ -94,14 +95,16 @@ public:
     void SmartTagPopupClick(QAction *sender) { ChooseOption(SmartTagMenu::optionOf(sender)); }
 
     // Output option controls.
-    void OldStyleRadioClick() { m_document.setStyle(OutputStyle::Old); }
-    void NewStyleRadioClick() { m_document.setStyle(OutputStyle::New); }
-    void LongLinesRadioClick();
-    void OnePerLineRadioClick();
-    void HeaderCheckBoxClick() { m_document.setHeaders(HeaderCheckBox->isChecked()); }
-    void Tessel3_CheckBoxClick() { m_document.setTessel3(Tessel3_CheckBox->isChecked()); }
+    void OldStyleRadioClick() { m_optionControls->chooseStyle(OutputStyle::Old); }
+    void NewStyleRadioClick() { m_optionControls->chooseStyle(OutputStyle::New); }
+    void CStyleRadioClick() { m_optionControls->chooseStyle(OutputStyle::C); }
+    void LongLinesRadioClick() { m_optionControls->chooseLongLines(true); }
+    void OnePerLineRadioClick() { m_optionControls->chooseLongLines(false); }
+    void HeaderCheckBoxClick() { m_optionControls->headersChanged(); }
+    void Tessel3_CheckBoxClick() { m_optionControls->tessel3Changed(); }
+    void DialectComboBoxChange() { m_optionControls->dialectChanged(); }
     void Verify_CheckBoxClick() { m_document.setVerifyMcu(Verify_CheckBox->isChecked()); }
-    void CommentsCheckBoxClick();
+    void CommentsCheckBoxClick() { m_optionControls->commentsChanged(); }
     void CommentColumnChange() { m_document.setCommentColumn(CommentColumn->value()); }
 
     const OutputOptions &outputOptions() const { return m_document.options(); }
@@ -133,13 +136,7 @@ public:
     // The errors panel under the output editor: never shown, it only collects the lines of
     // options without an old-style name. Made on first use (errorsMemo()), null until then, and
     // then holding every such line of the run.
-    QWidget *Panel5 = nullptr;
-    QVBoxLayout *ErrorsPaneLayout = nullptr;
-    QWidget *Panel6 = nullptr;
-    QHBoxLayout *ErrorsBarLayout = nullptr;
-    QLabel *Label3 = nullptr;
-    QSpacerItem *ErrorsBarFill = nullptr;
-    QPushButton *ErrorsCloseButton = nullptr;
+    ErrorsPane *Panel5 = nullptr;
     SyntaxMemo *ErrorsMemo = nullptr;
     SyntaxMemo *errorsMemo();
     TPropsManager *PropsManager1 = nullptr; // main settings
@@ -163,28 +160,25 @@ protected:
 private:
     void createEditorPane();
     void createSmartTags();
-    void createErrorsPane();
-    void createSettingsKeysWhenPainted();
-    void createUpdateComponents();
     void connectHandlers();
 
     std::unique_ptr<SyntAnalyzer> m_startUpLexer;
     std::future<StartUpLexers> m_startUpLexers; // compiled while the form is built
-    std::unique_ptr<WindowPrompts> m_updatePrompts;
     void showGenerated(const GeneratedText &text);
-    void syncCommentControls();
     void syncExportAction() { ExportConfiguration1->setEnabled(!m_document.session().isEmpty()); }
 
     ConfigDocument m_document;
     DeviceCatalogue m_catalogue;
     ImageList ImageList1;
     // Destroyed with the window's members, before the widgets they watch start to go.
-    std::unique_ptr<EditMenuRouter> m_editMenu;
-    std::unique_ptr<McuBoxInput> m_mcuBoxInput;
+    std::unique_ptr<HandlerWiring> m_wiring;
+    std::unique_ptr<UpdateComponents> m_updates;
     std::unique_ptr<WordsSummary> m_words;
     std::unique_ptr<DeviceNameEntry> m_deviceName;
     std::unique_ptr<OutputPane> m_output;
     std::unique_ptr<SettingsFilterBox> m_settingsFilter;
+    std::unique_ptr<OutputOptionControls> m_optionControls;
+    std::unique_ptr<FormSettings> m_settings;
+    FirstPaintQueue *m_firstPaint = nullptr;
     bool m_shown = false;
-    std::vector<std::function<void()>> m_afterFirstPaint;
 };

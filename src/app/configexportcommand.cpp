@@ -19,6 +19,7 @@ namespace {
 const QString Title = QStringLiteral("Export Configuration");
 const QString AssemblerFilter = QStringLiteral("Assembler source (*.asm *.inc)");
 const QString BasicFilter = QStringLiteral("BASIC program (*.bas)");
+const QString CFilter = QStringLiteral("C source (*.c *.h)");
 
 [[noreturn]] void throwCannotWrite(const QString &path, const QString &reason)
 {
@@ -30,14 +31,17 @@ const QString BasicFilter = QStringLiteral("BASIC program (*.bas)");
 
 QString ConfigExportCommand::fileFilters()
 {
-    return AssemblerFilter + QStringLiteral(";;") + BasicFilter +
+    return AssemblerFilter + QStringLiteral(";;") + BasicFilter + QStringLiteral(";;") + CFilter +
            QStringLiteral(";;Text files (*.txt);;All files (*)");
 }
 
 QString ConfigExportCommand::suffixFor(const QString &lexer)
 {
-    return lexer.compare(QLatin1String("MPASM"), Qt::CaseInsensitive) == 0 ? QStringLiteral("asm")
-                                                                           : QStringLiteral("bas");
+    if (lexer.compare(QLatin1String("MPASM"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("asm");
+    if (lexer.compare(ConfigDocument::CLexerName, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("c");
+    return QStringLiteral("bas");
 }
 
 QByteArray ConfigExportCommand::encode(const QStringList &lines)
@@ -63,7 +67,9 @@ void ConfigExportCommand::exportToFile()
                        fileFilters());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
-    dialog.selectNameFilter(suffix == QLatin1String("asm") ? AssemblerFilter : BasicFilter);
+    dialog.selectNameFilter(suffix == QLatin1String("asm") ? AssemblerFilter
+                            : suffix == QLatin1String("c") ? CFilter
+                                                           : BasicFilter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();

@@ -14,7 +14,8 @@ public:
     explicit ConfigExportCommand(TForm1 &form) : m_form(form) {}
 
     static QString fileFilters();
-    // The file name extension that fits text highlighted by `lexer` ("asm" for the assembler's).
+    // The file name extension that fits text highlighted by `lexer` ("asm" for the assembler's,
+    // "c" for C's).
     static QString suffixFor(const QString &lexer);
     static QByteArray encode(const QStringList &lines);
 

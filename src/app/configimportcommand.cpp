@@ -27,9 +27,10 @@ QString itemLine(const UnmatchedItem &item)
 
 QString ConfigImportCommand::fileFilters()
 {
-    return QStringLiteral("Configuration text (*.asm *.inc *.bas *.pbp *.txt);;"
+    return QStringLiteral("Configuration text (*.asm *.inc *.bas *.pbp *.c *.h *.txt);;"
                           "Assembler source (*.asm *.inc);;BASIC program (*.bas *.pbp);;"
-                          "Text files (*.txt);;Firmware (*.hex);;All files (*)");
+                          "C source (*.c *.h);;Text files (*.txt);;Firmware (*.hex);;"
+                          "All files (*)");
 }
 
 void ConfigImportCommand::importFromFile()

@@ -3,7 +3,10 @@
 #include "configexportcommand.h"
 #include "dialogwatcher.h"
 #include "mainwindowfixture.h"
+#include "smarttagmanager.h"
+#include "smarttagwnd.h"
 #include "syntaxmemo.h"
+#include "syntaxpainter.h"
 #include "textfile.h"
 #include "treenode.h"
 
@@ -13,6 +16,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRadioButton>
+#include <QTextBlock>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -112,6 +117,73 @@ const ExportCase exportCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Styles, ConfigExportRoundTrip, ::testing::ValuesIn(exportCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The C style from its radio: #pragma config lines painted by the C lexer, whose configuration
+// names carry smart tags; Export proposes a C file, and Import reads it back to the same choices.
+TEST_F(ConfigExportWindowTest, CStyleIsPaintedExportedAsCAndImportedBack)
+{
+    loadWithChoices({"FOSC=HS", "WDTE=OFF", "LVP=OFF", "CP=ON"});
+    ASSERT_TRUE(form->CStyleRadio->isEnabled());
+    QTest::mouseClick(form->CStyleRadio, Qt::LeftButton, {}, QPoint(4, 7));
+    ASSERT_TRUE(form->CStyleRadio->isChecked());
+    SyntaxMemo *memo = form->SyntaxMemo1;
+    const QString text = memo->toPlainText();
+    EXPECT_TRUE(text.contains(QLatin1String("#pragma config FOSC = HS"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("\nCONFIG"))) << text.toStdString();
+    EXPECT_EQ(memo->lexer(), form->SyntaxManager1->FindAnalyzer(ConfigDocument::CLexerName));
+
+    const BackgroundAnalysis &background = memo->syntaxPainter()->analysis();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return background.analysis().isComplete() && background.resultsCurrent(); }));
+    const auto foregroundAt = [memo](int offset) {
+        const QTextBlock block = memo->document()->findBlock(offset);
+        for (const QTextLayout::FormatRange &r : memo->syntaxPainter()->blockFormats(block))
+            if (block.position() + r.start <= offset &&
+                offset < block.position() + r.start + r.length)
+                return r.format.foreground().color();
+        return QColor();
+    };
+    const int pragma = int(text.indexOf(QLatin1String("#pragma config FOSC")));
+    const int fosc = pragma + int(QStringLiteral("#pragma config ").size());
+    EXPECT_EQ(foregroundAt(pragma), QColor(0, 128, 128)) << "a preprocessor line";
+    EXPECT_EQ(foregroundAt(fosc), QColor(255, 0, 255)) << "a configuration name";
+    EXPECT_NE(foregroundAt(fosc + 7), QColor(255, 0, 255)) << "its value";
+
+    // Resting on the name asks for a hint, which tags it.
+    QString hint;
+    form->GetTokenHint(memo, background.analysis().TokenAtPos(fosc), hint);
+    ASSERT_EQ(form->SmartTagManager1->tags().size(), 1u);
+    EXPECT_EQ(form->SmartTagManager1->tags()[0]->HighlightStart, fosc);
+    EXPECT_EQ(form->SmartTagManager1->tags()[0]->HighlightLength, 4);
+
+    const QString saved = data.path() + QStringLiteral("/16F877A");
+    {
+        DialogWatcher watcher(saved);
+        form->ExportConfiguration1->trigger();
+        EXPECT_TRUE(watcher.boxes.isEmpty()) << watcher.boxes.join('\n').toStdString();
+        EXPECT_EQ(watcher.proposedNames, QStringList{QStringLiteral("16F877A.c")});
+        EXPECT_EQ(watcher.selectedFilter, QStringLiteral("C source (*.c *.h)"));
+    }
+    QFile file(saved + QStringLiteral(".c"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    EXPECT_EQ(TextFile::decode(file.readAll()), text + QLatin1Char('\n'));
+
+    form->New1->trigger();
+    ASSERT_TRUE(form->session().tree().isEmpty());
+    DialogWatcher watcher(file.fileName());
+    form->ImportConfiguration1->trigger();
+    ASSERT_EQ(watcher.boxes.size(), 1);
+    EXPECT_TRUE(watcher.boxes[0].startsWith(QLatin1String("Import Configuration|Took ")))
+        << watcher.boxes[0].toStdString();
+    EXPECT_FALSE(watcher.boxes[0].contains(QLatin1String("Not taken")))
+        << watcher.boxes[0].toStdString();
+    EXPECT_TRUE(watcher.nameFilters.contains(QStringLiteral("C source (*.c *.h)")));
+    EXPECT_EQ(chosen(form->session().tree()),
+              (QStringList{"FOSC=HS", "WDTE=OFF", "PWRTE=OFF", "BOREN=ON", "LVP=OFF", "CPD=OFF",
+                           "WRT=OFF", "DEBUG=OFF", "CP=ON"}));
+    EXPECT_TRUE(form->CStyleRadio->isChecked()) << "the C style stays across the load";
+    EXPECT_EQ(form->SyntaxMemo1->toPlainText(), text);
+}
 
 // Export needs generated text: not while the banner shows or after File > New; Copy All follows
 // whether the editor holds any text at all. A file that cannot be written is reported in the

@@ -97,8 +97,8 @@ TEST_F(ConfigImportWindowTest, FileImportIntoTheLoadedDeviceRegeneratesOnce)
     form->ImportConfiguration1->trigger();
 
     EXPECT_EQ(watcher.boxes, QStringList{"Import Configuration|Took 2 settings for 18F2550."});
-    EXPECT_TRUE(
-        watcher.nameFilters.join(' ').contains(QLatin1String("*.asm *.inc *.bas *.pbp *.txt")));
+    EXPECT_TRUE(watcher.nameFilters.join(' ').contains(
+        QLatin1String("*.asm *.inc *.bas *.pbp *.c *.h *.txt")));
     EXPECT_EQ(chosen(), (QStringList{"FCMEN=OFF", "WDT=ON"}));
     EXPECT_EQ(generations, 1);
     EXPECT_TRUE(form->SyntaxMemo1->toPlainText().contains(QLatin1String("  CONFIG  WDT = ON ")));

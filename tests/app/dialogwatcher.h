@@ -7,7 +7,8 @@
 #include <QTimer>
 
 // Answers the modal dialogs that open while it lives: a file dialog gets `file` typed in (the
-// folder it opened in is kept), a message box is closed and its title and text kept.
+// folder it opened in and the name it proposed are kept), a message box is closed and its title
+// and text kept.
 class DialogWatcher {
 public:
     explicit DialogWatcher(QString file = {}) : m_file(std::move(file))
@@ -21,9 +22,12 @@ public:
                 nameFilters = dialog->nameFilters();
                 directories.append(dialog->directory().absolutePath());
                 selectedFilter = dialog->selectedNameFilter();
-                dialog->selectFile(m_file);
                 // A visible dialog whose name field has the focus leaves that field as it is.
-                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (name)
+                    proposedNames.append(name->text());
+                dialog->selectFile(m_file);
+                if (name)
                     name->setText(m_file);
                 static_cast<QDialog *>(dialog)->accept(); // public in QDialog
             }
@@ -34,6 +38,7 @@ public:
     QStringList nameFilters;
     QStringList directories;
     QString selectedFilter;
+    QStringList proposedNames;
 
 private:
     QString m_file;

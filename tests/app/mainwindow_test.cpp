@@ -1,6 +1,7 @@
 // The main window driven through its real widgets, offscreen, on a small data folder.
 #include "About.h"
 #include "Unit1.h"
+#include "errorspane.h"
 #include "mcucombobox.h"
 #include "syntaxmemo.h"
 #include "testsupport.h"

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -88,6 +89,12 @@ TEST_F(Restart, FirstStartCreatesEmptyKeysAndKeepsDefaults)
     EXPECT_EQ(form->Splitter1->sizes().value(0), 290);
     EXPECT_EQ(form->CommentColumn->value(), 30);
     EXPECT_TRUE(form->CommentsCheckBox->isChecked());
+    // The later output options leave the first start as the design has it.
+    EXPECT_TRUE(form->NewStyleRadio->isChecked());
+    EXPECT_FALSE(form->CStyleRadio->isChecked());
+    EXPECT_TRUE(form->CStyleRadio->isVisible());
+    EXPECT_FALSE(form->DialectComboBox->isVisible()) << "no assembler headers with Tessel3 on";
+    EXPECT_EQ(form->outputOptions().dialect, AssemblerDialect::Mpasm);
 }
 
 TEST_F(Restart, ChangedOptionsComeBack)
@@ -101,6 +108,9 @@ TEST_F(Restart, ChangedOptionsComeBack)
         form->CommentsCheckBox->setChecked(false);
         form->HeaderCheckBox->setChecked(false);
         form->CommentColumn->setValue(52);
+        form->CStyleRadio->setChecked(true);
+        ASSERT_TRUE(form->DialectComboBox->isVisible());
+        form->DialectComboBox->setCurrentIndex(1);
         form->CPU_ComboBox->setEditText(mcu);
         form->move(40, 50);
         form->resize(900, 600);
@@ -110,6 +120,8 @@ TEST_F(Restart, ChangedOptionsComeBack)
     EXPECT_EQ(stored(mainKey, QStringLiteral("CPU_ComboBox.Text")),
               QStringLiteral("18F#23#24$03A9"));
     EXPECT_EQ(stored(mainKey, QStringLiteral("WindowState")), QStringLiteral("wsNormal"));
+    EXPECT_EQ(stored(mainKey, QStringLiteral("CStyleRadio.Checked")), QStringLiteral("True"));
+    EXPECT_EQ(stored(mainKey, QStringLiteral("DialectComboBox.Text")), QStringLiteral("pic-as"));
     EXPECT_EQ(stored(windowKey, QStringLiteral("width")), QString::number(bounds.width()));
     EXPECT_EQ(stored(windowKey, QStringLiteral("top")), QString::number(bounds.y()));
 
@@ -122,6 +134,12 @@ TEST_F(Restart, ChangedOptionsComeBack)
     EXPECT_TRUE(form->Verify_CheckBox->isChecked());
     EXPECT_EQ(form->CommentColumn->value(), 52);
     EXPECT_EQ(form->CPU_ComboBox->currentText(), mcu);
+    // The style and the dialect reach the document as well as their controls.
+    EXPECT_TRUE(form->CStyleRadio->isChecked());
+    EXPECT_EQ(form->outputOptions().style, OutputStyle::C);
+    EXPECT_TRUE(form->DialectComboBox->isVisible());
+    EXPECT_EQ(form->DialectComboBox->currentText(), QStringLiteral("pic-as"));
+    EXPECT_EQ(form->outputOptions().dialect, AssemblerDialect::PicAs);
     EXPECT_EQ(form->frameGeometry(), bounds);
     EXPECT_TRUE(form->session().tree().isEmpty()) << "restoring the MCU box loads nothing";
 }
