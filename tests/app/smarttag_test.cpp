@@ -335,13 +335,6 @@ TEST_F(SmartTagTest, TagSizesFollowTheStyleKindUntilHovered)
         EXPECT_EQ(tag->size(), k.size) << k.kind;
         tag->show();
         QTest::mouseMove(tag, QPoint(2, 2));
-        fprintf(stderr, "DBG tag %d,%d %dx%d visible %d under %s cursor %d,%d\n", tag->x(),
-                tag->y(), tag->width(), tag->height(), tag->isVisible(),
-                QApplication::widgetAt(QCursor::pos())
-                    ? QApplication::widgetAt(QCursor::pos())->metaObject()->className()
-                    : "none",
-                viewport()->mapFromGlobal(QCursor::pos()).x(),
-                viewport()->mapFromGlobal(QCursor::pos()).y());
         EXPECT_EQ(tag->size(), QSize(34, 22)) << k.kind;
         QTest::mouseMove(viewport(), onCharacter(fosc + 1));
         EXPECT_EQ(tag->size(), k.size) << k.kind;
