@@ -118,8 +118,9 @@ xdotool key --clearmodifiers super+m
 until_true 10 not_maximised || fail "the window did not restore"
 sleep 0.3
 
-# A dialog opened by keyboard carries its caption alone.
-xdotool key --clearmodifiers alt+e Right Up Return
+# A dialog opened by keyboard carries its caption alone. Help > About is the entry after Check for
+# Updates, the first usable one.
+xdotool key --clearmodifiers alt+e Right Down Return
 # The dialog is the program's visible window other than the main window.
 dialog() {
   about=$(xdotool search --onlyvisible --pid "$pid" --name . | grep -vx "$window" | head -1)
