@@ -454,29 +454,21 @@ ConfigTextMatch matchConfigText(const ConfigTextReading &reading, const Tree &tr
     return result;
 }
 
-namespace {
-
-std::optional<quint32> hexWord(const IntelHex &hex, const ConfigWord &word, bool byteWords)
+std::optional<quint32> hexConfigWord(const IntelHex &hex, const ConfigWord &word,
+                                     const QString &deviceName)
 {
-    return byteWords ? hex.littleEndianAt(word.address, 1)
-                     : hex.littleEndianAt(word.address * 2, 2);
+    return normalizedDeviceName(deviceName).startsWith(QLatin1String("18"))
+               ? hex.littleEndianAt(word.address, 1)
+               : hex.littleEndianAt(word.address * 2, 2);
 }
-
-bool hasByteWords(const QString &deviceName)
-{
-    return normalizedDeviceName(deviceName).startsWith(QLatin1String("18"));
-}
-
-} // namespace
 
 ConfigTextMatch matchIntelHex(const IntelHex &hex, const Tree &tree, const ConfigWords &words,
                               const QString &deviceName)
 {
-    const bool byteWords = hasByteWords(deviceName);
     ConfigTextMatch result;
     for (int w = 0; w < words.words().size(); ++w) {
         const ConfigWord &word = words.words()[w];
-        const std::optional<quint32> value = hexWord(hex, word, byteWords);
+        const std::optional<quint32> value = hexConfigWord(hex, word, deviceName);
         if (!value)
             continue;
         const QString text =
@@ -497,9 +489,8 @@ ConfigTextMatch matchIntelHex(const IntelHex &hex, const Tree &tree, const Confi
 
 bool holdsConfigWords(const IntelHex &hex, const ConfigWords &words, const QString &deviceName)
 {
-    const bool byteWords = hasByteWords(deviceName);
     for (const ConfigWord &word : words.words()) {
-        if (hexWord(hex, word, byteWords))
+        if (hexConfigWord(hex, word, deviceName))
             return true;
     }
     return false;

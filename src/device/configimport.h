@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class Tree;
 class TreeNode;
@@ -40,6 +41,11 @@ ConfigTextMatch matchConfigText(const ConfigTextReading &reading, const Tree &tr
 // addresses, the others two bytes at twice their word address.
 ConfigTextMatch matchIntelHex(const IntelHex &hex, const Tree &tree, const ConfigWords &words,
                               const QString &deviceName);
+
+// The value a firmware file gives one of the device's words, bits the chip does not implement
+// included; nullopt when the file does not set all of its bytes.
+std::optional<quint32> hexConfigWord(const IntelHex &hex, const ConfigWord &word,
+                                     const QString &deviceName);
 
 // Whether the file sets any of the device's configuration words: a program without them leaves
 // the configuration to the programmer, so it holds nothing to import.
