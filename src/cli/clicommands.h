@@ -38,6 +38,8 @@ int runGenerate(const QStringList &args);
 int runImport(const QStringList &args);
 int runMigrate(const QStringList &args);
 int runWords(const QStringList &args);
+int runCheck(const QStringList &args);
+int runDiff(const QStringList &args);
 int runLex(const QStringList &args);
 int runVersion(const QStringList &args);
 int runUpdate(const QStringList &args);

@@ -2,10 +2,12 @@
 
 #include "clicommands.h"
 #include "clipacks.h"
+#include "configimport.h"
 #include "devicecatalogue.h"
 #include "orvexerror.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 CliDevice::CliDevice() : document(cliDataFolder())
 {
@@ -46,4 +48,72 @@ QStringList cliCatalogueEntries()
         // Without a catalogue the name is used as the text spells it.
     }
     return mergeCatalogueEntries(catalogue.entries, packCatalogueEntries(cliPackFolders()));
+}
+
+ImportRequest cliImportRequest(const QString &mcu)
+{
+    ImportRequest request;
+    request.device = mcu;
+    if (mcu.isEmpty())
+        request.catalogue = cliCatalogueEntries();
+    return request;
+}
+
+bool importCliBytes(CliDevice &device, const QByteArray &bytes, const QString &mcu,
+                    ConfigImport &imported)
+{
+    try {
+        imported = device.document.importFile(bytes, cliImportRequest(mcu));
+    } catch (const OrvexError &e) {
+        printErr(e.message());
+        return false;
+    }
+    // An empty device: the load failed and has said why.
+    return !imported.device.isEmpty();
+}
+
+bool importCliFile(CliDevice &device, const QString &path, const QString &mcu, QByteArray &bytes,
+                   ConfigImport &imported)
+{
+    return readCliFile(path, bytes) && importCliBytes(device, bytes, mcu, imported);
+}
+
+bool cliConfiguration(const QByteArray &bytes, const QString &mcu, const QString &unreadPrefix,
+                      Configuration &configuration, int &unread, const QString &fallback)
+{
+    CliDevice device;
+    ConfigImport imported;
+    // The loaded device is the one import takes for a file that names none.
+    if (mcu.isEmpty() && !fallback.isEmpty() && !device.load(fallback))
+        return false;
+    if (!importCliBytes(device, bytes, mcu, imported) ||
+        !cliConfiguration(device, imported.device, configuration, &bytes))
+        return false;
+    for (const UnmatchedItem &item : imported.match.unmatched) {
+        if (item.problem == ConfigTextProblem::IdLocation)
+            continue;
+        printErr(unreadPrefix + unmatchedLine(item));
+        ++unread;
+    }
+    return true;
+}
+
+bool cliConfiguration(const CliDevice &device, const QString &mcu, Configuration &configuration,
+                      const QByteArray *importedFile)
+{
+    const ConfigSession &session = device.document.session();
+    if (session.words().isEmpty()) {
+        printErr(QStringLiteral("The device library has no configuration words for %1.").arg(mcu));
+        return false;
+    }
+    // The import has read a HEX file once already, so reading it again cannot fail.
+    configuration = importedFile ? Configuration::ofFile(*importedFile, mcu, session)
+                                 : Configuration::ofSession(mcu, session);
+    return true;
+}
+
+bool namesCliFile(const QString &argument)
+{
+    return argument == QLatin1String("-") ||
+           (!deviceTreeExists(argument, cliDataFolder()) && QFileInfo::exists(argument));
 }

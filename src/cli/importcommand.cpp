@@ -5,7 +5,6 @@
 #include "clidevice.h"
 #include "configimport.h"
 #include "generateoptions.h"
-#include "orvexerror.h"
 
 int runImport(const QStringList &args)
 {
@@ -33,21 +32,11 @@ int runImport(const QStringList &args)
     if (!havePath)
         throw UsageError{QStringLiteral("import needs a file")};
 
-    QByteArray bytes;
-    if (!readCliFile(path, bytes))
-        return ExitFailure;
     CliDevice device;
-    ImportRequest request;
-    request.device = mcu;
-    if (mcu.isEmpty())
-        request.catalogue = cliCatalogueEntries();
+    QByteArray bytes;
     ConfigImport imported;
-    try {
-        imported = device.document.importFile(bytes, request);
-    } catch (const OrvexError &e) {
-        printErr(e.message());
+    if (!importCliFile(device, path, mcu, bytes, imported))
         return ExitFailure;
-    }
     if (!options.apply(device.document))
         return ExitFailure;
 

@@ -74,20 +74,10 @@ int runMigrate(const QStringList &args)
 
     CliDevice source;
     ConfigImport imported;
+    QByteArray bytes;
     if (fromText) {
-        QByteArray bytes;
-        if (!readCliFile(path, bytes))
+        if (!importCliFile(source, path, from, bytes, imported))
             return ExitFailure;
-        ImportRequest request;
-        request.device = from;
-        if (from.isEmpty())
-            request.catalogue = cliCatalogueEntries();
-        try {
-            imported = source.document.importFile(bytes, request);
-        } catch (const OrvexError &e) {
-            printErr(e.message());
-            return ExitFailure;
-        }
     } else if (!source.load(from)) {
         return ExitFailure;
     }

@@ -3,13 +3,7 @@
 
 #include "clicommands.h"
 #include "clidevice.h"
-#include "configimport.h"
-#include "configwordlink.h"
 #include "generateoptions.h"
-#include "intelhex.h"
-#include "orvexerror.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -27,56 +21,18 @@ void printWords(const ConfigWords &words, const QList<quint32> &values)
     }
 }
 
-bool noWords(const ConfigWords &words, const QString &mcu)
-{
-    if (!words.isEmpty())
-        return false;
-    printErr(QStringLiteral("The device library has no configuration words for %1.").arg(mcu));
-    return true;
-}
-
-// A firmware file's words are the bytes it holds, implemented or not; a word it does not set is
-// what the chip holds unprogrammed.
-QList<quint32> hexWords(const QByteArray &bytes, const ConfigWords &words, const QString &mcu)
-{
-    const IntelHex file = IntelHex::read(bytes);
-    const bool byteWords = normalizedDeviceName(mcu).startsWith(QLatin1String("18"));
-    QList<quint32> values;
-    for (const ConfigWord &word : words.words()) {
-        const std::optional<quint32> value = byteWords ? file.littleEndianAt(word.address, 1)
-                                                       : file.littleEndianAt(word.address * 2, 2);
-        values.append(value.value_or(word.defaultValue));
-    }
-    return values;
-}
-
 // words [--device MCU] FILE: the device the file names (a HEX file names none) or --device.
 int wordsOfFile(const QString &path, const QString &mcu)
 {
-    QByteArray bytes;
-    if (!readCliFile(path, bytes))
-        return ExitFailure;
     CliDevice device;
-    ImportRequest request;
-    request.device = mcu;
-    if (mcu.isEmpty())
-        request.catalogue = cliCatalogueEntries();
+    QByteArray bytes;
     ConfigImport imported;
-    try {
-        imported = device.document.importFile(bytes, request);
-        if (imported.device.isEmpty())
-            return ExitFailure;
-        const ConfigSession &session = device.document.session();
-        if (noWords(session.words(), imported.device))
-            return ExitFailure;
-        printWords(session.words(),
-                   looksLikeIntelHex(bytes)
-                       ? hexWords(bytes, session.words(), imported.device)
-                       : session.words().encode(treeChoices(session.words(), session.tree())));
-    } catch (const OrvexError &e) {
-        printErr(e.message());
+    if (!importCliFile(device, path, mcu, bytes, imported))
         return ExitFailure;
-    }
+    Configuration configuration;
+    if (!cliConfiguration(device, imported.device, configuration, &bytes))
+        return ExitFailure;
+    printWords(configuration.words(), configuration.values());
     for (const UnmatchedItem &item : imported.match.unmatched)
         printErr(unmatchedLine(item));
     return imported.match.unmatched.isEmpty() ? ExitOk : ExitFailure;
@@ -100,9 +56,7 @@ int runWords(const QStringList &args)
             rest.append(args[i]);
         }
     }
-    if (!fileForm && rest.size() == 1 &&
-        (rest.first() == QLatin1String("-") || !deviceTreeExists(rest.first(), cliDataFolder())) &&
-        (rest.first() == QLatin1String("-") || QFileInfo::exists(rest.first())))
+    if (!fileForm && rest.size() == 1 && namesCliFile(rest.first()))
         fileForm = true;
     if (fileForm) {
         if (rest.size() != 1 || rest.first().startsWith(QLatin1String("--")))
@@ -116,10 +70,9 @@ int runWords(const QStringList &args)
     CliDevice device;
     if (!device.load(name) || !options.apply(device.document))
         return ExitFailure;
-    const ConfigSession &session = device.document.session();
-    if (noWords(session.words(), name))
+    Configuration configuration;
+    if (!cliConfiguration(device, name, configuration))
         return ExitFailure;
-    printWords(session.words(),
-               session.words().encode(treeChoices(session.words(), session.tree())));
+    printWords(configuration.words(), configuration.values());
     return ExitOk;
 }

@@ -26,6 +26,13 @@ Configuration Configuration::ofHex(const QString &device, const ConfigWords &wor
     return {device, words, values};
 }
 
+Configuration Configuration::ofFile(const QByteArray &bytes, const QString &device,
+                                    const ConfigSession &session)
+{
+    return looksLikeIntelHex(bytes) ? ofHex(device, session.words(), IntelHex::read(bytes))
+                                    : ofSession(device, session);
+}
+
 int Configuration::optionOf(int word, int setting) const
 {
     return m_words.optionOf(word, setting, m_values[word]);

@@ -2,6 +2,7 @@
 
 #include "configwords.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -23,6 +24,11 @@ public:
     // included; a word the file does not set is the chip default.
     static Configuration ofHex(const QString &device, const ConfigWords &words,
                                const IntelHex &hex);
+
+    // What a file imported into the session holds: a firmware file's words as its bytes give
+    // them (a field holding a value no option has still compares by its bits), else the session's.
+    static Configuration ofFile(const QByteArray &bytes, const QString &device,
+                                const ConfigSession &session);
 
     const QString &device() const { return m_device; }
     const ConfigWords &words() const { return m_words; }

@@ -9,7 +9,7 @@
 // A configuration read from a file, with what the file held that could not be read.
 struct ConfigurationFile {
     Configuration configuration;
-    QList<UnmatchedItem> unmatched; // user ID locations are not among them
+    QList<UnmatchedItem> unmatched;
 };
 
 // Reads configuration text (any style import reads) or a firmware HEX file into the device
