@@ -8,8 +8,8 @@ class ConfigDocument;
 
 // The output and tree options that generate takes (--style, --dialect, --lines, --headers,
 // --tessel3, --verify, --comments, --column, --choose, --unselect, --errors, --show-lexer), in
-// command-line order. One table in the source file says what each takes and does; parsing,
-// checking, applying and the usage text all read it.
+// command-line order. One table in the source file says what each takes and does; parsing, checking, applying
+// and the usage text all read it.
 class GenerateOptions {
 public:
     // What print() adds to the pane's lines.

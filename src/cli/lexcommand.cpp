@@ -64,8 +64,7 @@ int runLex(const QStringList &args)
     SyntaxAnalysis analysis;
     analysis.setLexer(lexer);
     analysis.setText(text);
-    QObject::connect(&analysis, &SyntaxAnalysis::errorRaised,
-                     [](const QString &m) { printErr(m); });
+    QObject::connect(&analysis, &SyntaxAnalysis::errorRaised, [](const QString &m) { printErr(m); });
     analysis.analyze();
 
     if (countOnly) {
@@ -86,10 +85,7 @@ int runLex(const QStringList &args)
     for (const SyntaxToken &t : analysis.tokens())
         line(ruleLine(analysis, t));
     for (const TextRange &r : analysis.ranges())
-        line(QStringLiteral("range\t%1\t%2\t%3")
-                 .arg(r.startToken)
-                 .arg(r.endToken)
-                 .arg(r.rule->DisplayName));
+        line(QStringLiteral("range\t%1\t%2\t%3").arg(r.startToken).arg(r.endToken).arg(r.rule->DisplayName));
     for (const SubLexerRange &s : analysis.subLexerRanges())
         line(QStringLiteral("sub\t%1\t%2\t%3").arg(s.start).arg(s.end).arg(s.rule->DisplayName));
     const AnalysisResults results = analysis.finish();

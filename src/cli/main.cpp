@@ -24,8 +24,7 @@ constexpr qsizetype UsageWidth = 96;
 // generate's line: its options as the option table lists them, broken between options.
 QString generateUsage()
 {
-    QString usage =
-        QStringLiteral("generate MCU [OPTIONS]      print the generated text for MCU (");
+    QString usage = QStringLiteral("generate MCU [OPTIONS]      print the generated text for MCU (");
     qsizetype lineLength = 2 + usage.size();
     const QStringList options = GenerateOptions::usage();
     for (qsizetype i = 0; i < options.size(); ++i) {
@@ -70,58 +69,45 @@ const CliCommand commands[] = {
     {"devices", "devices                     print the MCU box's entries", runDevices},
     {"tree", "tree MCU                    print the visible configuration tree of MCU", runTree},
     {"scramble", "scramble IN OUT             scramble a configuration tree text", runScramble},
-    {"unscramble", "unscramble IN OUT           unscramble a configuration tree file",
-     runUnscramble},
+    {"unscramble", "unscramble IN OUT           unscramble a configuration tree file", runUnscramble},
     {"generate", nullptr, runGenerate},
-    {"import",
-     "import [--device MCU] FILE [OPTIONS]\n"
+    {"import", "import [--device MCU] FILE [OPTIONS]\n"
      "                              choose the settings FILE's configuration text names and print\n"
      "                              the text generated then (generate's OPTIONS); unmatched items\n"
      "                              go to stderr as LINE, TEXT, REASON",
      runImport},
-    {"migrate",
-     "migrate --to MCU [--from MCU] [FILE] [OPTIONS]\n"
+    {"migrate", "migrate --to MCU [--from MCU] [FILE] [OPTIONS]\n"
      "                              carry the choices of FILE's configuration text (stdin when\n"
      "                              FILE is - or absent), or of --from MCU with --choose options,\n"
      "                              to MCU by setting and option name and print MCU's text\n"
      "                              (generate's OPTIONS); stderr lists carried OLD NEW, missing\n"
      "                              OLD REASON and unset SETTING",
      runMigrate},
-    {"words",
-     "words MCU [OPTIONS]         print each configuration word as NAME, ADDRESS, VALUE, MASK\n"
+    {"words", "words MCU [OPTIONS]         print each configuration word as NAME, ADDRESS, VALUE, MASK\n"
      "                              after generate's --choose/--unselect OPTIONS\n"
      "  words [--device MCU] FILE   the same for the configuration text or HEX file FILE, in the\n"
      "                              device it names (a HEX file: --device); unmatched items go to\n"
      "                              stderr as import reports them",
      runWords},
-    {"check",
-     "check MCU [--choose SETTING=OPTION]... [--unselect SETTING=OPTION]...\n"
-     "  check [--device MCU] FILE   print the advice on MCU's choices, or on the configuration "
-     "text\n"
-     "                              or HEX file FILE, as SEVERITY, SETTING, OPTION, SENTENCE; exit "
-     "1\n"
-     "                              when an illegal combination is chosen, 2 for bad input\n"
-     "                              (unread items go to stderr as unread, LINE, TEXT, REASON)",
+    {"check", "check MCU [--choose SETTING=OPTION]... [--unselect SETTING=OPTION]...\n"
+     "  check [--device MCU] FILE   print the advice on MCU's choices, or on the configuration\n"
+     "                              text or HEX file FILE: SEVERITY, SETTING, OPTION, SENTENCE;\n"
+     "                              exit 1 when an illegal combination is chosen, 2 for bad\n"
+     "                              input (unread items go to stderr as unread, LINE, TEXT,\n"
+     "                              REASON)",
      runCheck},
-    {"diff",
-     "diff [--device MCU] A B      compare two configurations, each a configuration text or\n"
-     "                              HEX file: a line SETTING, A's OPTION, B's OPTION per setting\n"
-     "                              that differs, then NAME, ADDRESS, A, B per word whose "
-     "implemented\n"
+    {"diff", "diff [--device MCU] A B     compare two configurations, each a configuration text or\n"
+     "                              HEX file: SETTING, A's OPTION, B's OPTION per setting that\n"
+     "                              differs, then NAME, ADDRESS, A, B per word whose implemented\n"
      "                              bits differ; exit 0 same, 1 different, 2 bad input\n"
      "  diff --device MCU [--choose SETTING=OPTION]... [--unselect SETTING=OPTION]... FILE\n"
      "                              the same for MCU's choices (A) and FILE (B)",
      runDiff},
-    {"lex",
-     "lex [--lexer NAME] [--device MCU] [--count] FILE\n"
-     "                              print the tokens, ranges and range styles of FILE",
-     runLex},
-    {"version", "version FILE                print the version fields a program file carries",
-     runVersion},
-    {"update",
-     "update check|run [OPTIONS]  check for an update or apply it (--url URL, --app-dir DIR,\n"
-     "                              --temp DIR, --docs DIR, --key PUBLIC.pem; run: --answer "
-     "yes|no,\n"
+    {"lex", "lex [--lexer NAME] [--device MCU] [--count] FILE\n"
+     "                              print the tokens, ranges and range styles of FILE", runLex},
+    {"version", "version FILE                print the version fields a program file carries", runVersion},
+    {"update", "update check|run [OPTIONS]  check for an update or apply it (--url URL, --app-dir DIR,\n"
+     "                              --temp DIR, --docs DIR, --key PUBLIC.pem; run: --answer yes|no,\n"
      "                              --no-restart)\n"
      "  update sign --key PRIVATE.pem FILE\n"
      "                              write FILE.sig, FILE's Ed25519 signature",

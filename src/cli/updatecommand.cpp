@@ -26,13 +26,11 @@ public:
         text.replace(QLatin1Char('\r'), QStringLiteral("\\n"));
         text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
         printOut(QStringLiteral("%1\t%2\t%3\t%4")
-                     .arg(QString::number(messageNumber), QString::number(statusCode),
-                          QString::number(errorCode), text));
+                     .arg(QString::number(messageNumber), QString::number(statusCode), QString::number(errorCode), text));
         TWebUpdate::ReportStatus(messageNumber, arg, statusCode, errorCode);
         if (messageNumber == UpdateMessage::ControlFileNotFound ||
             messageNumber == UpdateMessage::InvalidSignature ||
-            messageNumber == UpdateMessage::CannotDownloadFile ||
-            messageNumber == UpdateMessage::CabinetError)
+            messageNumber == UpdateMessage::CannotDownloadFile || messageNumber == UpdateMessage::CabinetError)
             failed = true;
     }
     void DoRestart() override
@@ -75,8 +73,7 @@ int signControlFile(const QStringList &args)
     QSaveFile out(args[3] + QStringLiteral(".sig"));
     if (!out.open(QIODevice::WriteOnly) || out.write(*signature) != signature->size() ||
         !out.commit()) {
-        printErr(QStringLiteral("orvex-cli: cannot write %1: %2")
-                     .arg(out.fileName(), out.errorString()));
+        printErr(QStringLiteral("orvex-cli: cannot write %1: %2").arg(out.fileName(), out.errorString()));
         return ExitFailure;
     }
     return ExitOk;
@@ -163,8 +160,7 @@ int runUpdate(const QStringList &args)
         // updater's wait for this process is short.
         update.OnAppDoClose = [] {};
         update.DoUpdate(true);
-        printOut(QStringLiteral("restart\t") +
-                 (update.GetAppNeedsRestart() ? QLatin1Char('1') : QLatin1Char('0')));
+        printOut(QStringLiteral("restart\t") + (update.GetAppNeedsRestart() ? QLatin1Char('1') : QLatin1Char('0')));
     } else {
         const bool available = update.NewVersionAvailable(true);
         printOut(QStringLiteral("available\t") + (available ? QLatin1Char('1') : QLatin1Char('0')));
