@@ -88,6 +88,17 @@ bool NamePatterns::matches(QStringView name) const
     return m_include.isEmpty() || anyMatches(m_include, name);
 }
 
+bool NamePatterns::matches(const QStringList &names) const
+{
+    bool included = m_include.isEmpty();
+    for (const QString &name : names) {
+        if (anyMatches(m_exclude, name))
+            return false;
+        included = included || anyMatches(m_include, name);
+    }
+    return included;
+}
+
 AdviceRules AdviceRules::parse(QStringView text, const QString &source)
 {
     AdviceRules table;

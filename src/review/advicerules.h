@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // Names matched against a list of wildcard patterns ("CP CP[0-7] CPB"), ignoring case; a pattern
@@ -15,6 +16,9 @@ public:
     // Throws OrvexError for an empty list or a pattern that is not one.
     static NamePatterns parse(QStringView text);
     bool matches(QStringView name) const;
+    // For a thing known by several names (a device by its family and its name): one of them is
+    // included and none excluded.
+    bool matches(const QStringList &names) const;
 
 private:
     QList<QRegularExpression> m_include;

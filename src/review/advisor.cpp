@@ -9,7 +9,7 @@ namespace {
 bool deviceMatches(const NamePatterns &devices, const QString &device)
 {
     const QString name = normalizedDeviceName(device);
-    return devices.matches(DeviceLibrary::family(name)) || devices.matches(name);
+    return devices.matches(QStringList{DeviceLibrary::family(name), name});
 }
 
 bool conditionHolds(const Configuration &configuration, const AdviceCondition &condition)
