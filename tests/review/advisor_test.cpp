@@ -79,6 +79,10 @@ TEST(Advisor, TrapsFireAndSafeValuesStayQuiet)
         // The 50% setting of the 1K-word part protects memory it does not have.
         {"16F627", {"CP=50"}, {}, {"CP"}},
         {"16F628", {"CP=50"}, {"warning CP=50"}, {}},
+        // On the first PIC16F87x parts WRT enables self-write: ON is no protection.
+        {"16F877", {"WRT=ON"}, {}, {"WRT"}},
+        {"16F877", {"WRT=OFF"}, {"note WRT=OFF"}, {}},
+        {"16F877A", {"WRT=HALF"}, {"note WRT=HALF"}, {}},
     };
     const Advisor advisor;
     for (const auto &c : cases) {
