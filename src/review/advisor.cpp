@@ -4,6 +4,8 @@
 #include "configwordlink.h"
 #include "devicelibrary.h"
 
+#include <algorithm>
+
 namespace {
 
 bool deviceMatches(const NamePatterns &devices, const QString &device)
@@ -23,6 +25,27 @@ bool conditionHolds(const Configuration &configuration, const AdviceCondition &c
         }
     }
     return false;
+}
+
+// Packs write some combinations as one entry per bit, each with the combination's text
+// ("(reg & 0x40) == 0x40" and "(reg & 0x8) == 0x8", both "PWRT and BOD are in conflict"): one
+// bit alone cannot be in conflict, so entries of one text over bits apart are one combination.
+// Entries over the same bits are alternatives and stay apart.
+QList<IllegalBits> combinations(const QList<IllegalBits> &entries)
+{
+    QList<IllegalBits> joined;
+    for (const IllegalBits &entry : entries) {
+        auto same = std::find_if(joined.begin(), joined.end(), [&](const IllegalBits &j) {
+            return j.text == entry.text && (j.mask & entry.mask) == 0;
+        });
+        if (same == joined.end()) {
+            joined.append(entry);
+        } else {
+            same->mask |= entry.mask;
+            same->value |= entry.value;
+        }
+    }
+    return joined;
 }
 
 QString hex(quint32 value)
@@ -97,7 +120,7 @@ void Advisor::addIllegalFindings(const Configuration &configuration, int word, q
 {
     const ConfigWord &w = configuration.words().words()[word];
     const quint32 value = configuration.values()[word];
-    for (const IllegalBits &illegal : w.illegal) {
+    for (const IllegalBits &illegal : combinations(w.illegal)) {
         if ((illegal.mask & fieldMask) == 0 || (value & illegal.mask) != illegal.value)
             continue;
         Finding f{Severity::Error, {}, {}, illegal.text, {}};

@@ -163,6 +163,30 @@ TEST(Advisor, IllegalCombinationsAreErrors)
     EXPECT_EQ(reserved[0].option, QStringLiteral("0x0"));
 }
 
+// One combination written as one entry per bit, as packs do for some parts: neither bit alone is
+// illegal.
+TEST(Advisor, ACombinationSplitIntoEntriesPerBitIsOne)
+{
+    const ConfigWords words =
+        ConfigWords::parse(u"WORD CONFIG 0x2007 0x48 0x48\n"
+                           u"SETTING PWRTE 0x8\nOPTION ON 0x0\nOPTION OFF 0x8\n"
+                           u"SETTING BOREN 0x40\nOPTION OFF 0x0\nOPTION ON 0x40\n"
+                           u"ILLEGAL 0x40 0x40 PWRT and BOD are in conflict\n"
+                           u"ILLEGAL 0x8 0x8 PWRT and BOD are in conflict\n");
+    const Advisor advisor;
+    const struct {
+        quint32 word;
+        int errors;
+    } cases[] = {{0x48, 1}, {0x40, 0}, {0x08, 0}, {0x00, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.word);
+        const QList<Finding> findings = advisor.findings(Configuration("16F871", words, {c.word}));
+        ASSERT_EQ(findings.size(), c.errors);
+        for (const Finding &f : findings)
+            EXPECT_EQ(f.setting, QStringLiteral("PWRTE,BOREN"));
+    }
+}
+
 TEST(AdviceRules, TheBuiltInTableReads)
 {
     try {
