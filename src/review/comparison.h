@@ -10,8 +10,8 @@ struct SettingDifference {
     QString setting;
     QString ourOption; // as Configuration::optionName writes it
     QString theirOption;
-    // The options by position; option -1 where the field holds a value no option has. Choosing
-    // `theirs` takes the other configuration's option.
+    // The options by position; option -1 where the field holds a value no option has. The tree's
+    // node for `theirs` (treeOption) is what choosing takes the other configuration's option.
     ConfigChoice ours;
     ConfigChoice theirs;
 };
