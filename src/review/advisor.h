@@ -12,7 +12,7 @@ class TreeNode;
 // only reads: it never changes a choice or the generated text.
 class Advisor {
 public:
-    // With the built-in table.
+    // With the built-in table; throws OrvexError when it is malformed (its test keeps it read).
     Advisor();
     explicit Advisor(AdviceRules rules);
 
