@@ -3,6 +3,7 @@
 #include "orvexerror.h"
 
 #include <QFile>
+#include <optional>
 
 namespace {
 
@@ -56,7 +57,8 @@ AdviceRule rule(QStringView line)
         throw OrvexError(QStringLiteral("unknown severity \"%1\" (error, warning or note)")
                              .arg(fields[3].trimmed()));
     r.severity = *severity;
-    r.sentence = fields[4].trimmed().toString();
+    // One line of output each: a tab would break the columns orvex-cli prints.
+    r.sentence = fields[4].toString().simplified();
     if (r.sentence.isEmpty())
         throw OrvexError(QStringLiteral("a rule without its sentence"));
     return r;
@@ -67,10 +69,10 @@ AdviceRule rule(QStringView line)
 NamePatterns NamePatterns::parse(QStringView text)
 {
     NamePatterns patterns;
-    const QList<QStringView> words = text.split(u' ', Qt::SkipEmptyParts);
-    for (QStringView word : words) {
+    const QStringList words = text.toString().simplified().split(u' ', Qt::SkipEmptyParts);
+    for (const QString &word : words) {
         const bool exclude = word.startsWith(u'!');
-        const QStringView pattern = exclude ? word.mid(1) : word;
+        const QStringView pattern = exclude ? QStringView(word).mid(1) : QStringView(word);
         const QRegularExpression expression = wildcard(pattern);
         if (pattern.isEmpty() || !expression.isValid())
             throw OrvexError(QStringLiteral("\"%1\" is no name pattern").arg(word));
