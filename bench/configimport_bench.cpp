@@ -6,6 +6,7 @@
 #include "configsession.h"
 #include "generator.h"
 #include "styleavailability.h"
+#include "timingreporter.h"
 #include "treenode.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 namespace {
@@ -130,33 +130,21 @@ void BM_Import(benchmark::State &state)
 }
 BENCHMARK(BM_Import)->ArgName("old")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Prints the usual table, then each import's time as a multiple of one regeneration in its style.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // After the usual table, each import's time as a multiple of one regeneration in its style.
     std::printf("\nimport of %s relative to one regeneration in the same style:\n",
                 qPrintable(subject().mcu));
     for (const char *style : {"old:0", "old:1"}) {
-        const auto imported = reporter.times.find(std::string("BM_Import/") + style);
-        const auto generated = reporter.times.find(std::string("BM_Generate/") + style);
-        if (imported != reporter.times.end() && generated != reporter.times.end())
-            std::printf("  %-5s %8.2f\n", style[4] == '1' ? "old" : "new",
-                        imported->second / generated->second);
+        const auto r =
+            reporter.ratio(std::string("BM_Import/") + style, std::string("BM_Generate/") + style);
+        if (r)
+            std::printf("  %-5s %8.2f\n", style[4] == '1' ? "old" : "new", *r);
     }
     benchmark::Shutdown();
     return 0;

@@ -4,6 +4,7 @@
 #include "syntaxmanager.h"
 #include "syntaxmemo.h"
 #include "syntaxpainter.h"
+#include "timingreporter.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -11,7 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <climits>
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -83,30 +83,6 @@ BENCHMARK(BM_KeystrokeHighlighted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollPlain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollHighlighted)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const char *what : {"Keystroke", "Scroll"}) {
-            const double plain = m_times[std::string("BM_") + what + "Plain"];
-            const double lit = m_times[std::string("BM_") + what + "Highlighted"];
-            if (plain > 0 && lit > 0)
-                std::printf("%s highlighted / plain: %.2f\n", what, lit / plain);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -115,8 +91,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::printf("text: %lld lines\n", static_cast<long long>(longText().size()));
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimingReporter reporter(TimingReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const std::string what : {"Keystroke", "Scroll"}) {
+        if (const auto r = reporter.ratio("BM_" + what + "Highlighted", "BM_" + what + "Plain"))
+            std::printf("%s highlighted / plain: %.2f\n", what.c_str(), *r);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -4,13 +4,13 @@
 #include "configsession.h"
 #include "generator.h"
 #include "scrambler.h"
+#include "timingreporter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -80,30 +80,19 @@ void BM_Generate(benchmark::State &state)
 }
 BENCHMARK(BM_Generate)->ArgNames({"old", "long"})->ArgsProduct({{0, 1}, {0, 1}});
 
-// Prints the usual table, then each run's time as a multiple of the device load's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto load = reporter.times.find("BM_DeviceLoad");
-    if (load != reporter.times.end()) {
+    // After the usual table, each run's time as a multiple of the device load's.
+    if (reporter.time("BM_DeviceLoad")) {
         std::printf("\nrelative to one device load of %s:\n", mcu.toLatin1().constData());
-        for (const auto &[name, time] : reporter.times)
-            std::printf("  %-32s %8.3f\n", name.c_str(), time / load->second);
+        for (const auto &entry : reporter.times())
+            std::printf("  %-32s %8.3f\n", entry.first.c_str(),
+                        *reporter.ratio(entry.first, "BM_DeviceLoad"));
     }
     benchmark::Shutdown();
     return 0;

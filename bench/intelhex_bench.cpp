@@ -4,12 +4,12 @@
 // and 1 KiB of EEPROM at 0xF00000, in 16-byte records as gpasm writes them.
 
 #include "intelhex.h"
+#include "timingreporter.h"
 
 #include <QByteArray>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 namespace {
@@ -89,30 +89,17 @@ void BM_ReadConfiguration(benchmark::State &state)
 }
 BENCHMARK(BM_ReadConfiguration)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto read = reporter.times.find("BM_ReadConfiguration");
-    const auto scan = reporter.times.find("BM_ScanLines");
-    if (read != reporter.times.end() && scan != reporter.times.end())
+    if (const auto r = reporter.ratio("BM_ReadConfiguration", "BM_ScanLines"))
         std::printf("\nreading the image and its configuration bytes relative to one line scan: "
                     "%.2f\n",
-                    read->second / scan->second);
+                    *r);
     benchmark::Shutdown();
     return 0;
 }

@@ -10,13 +10,13 @@
 #include "packscanner.h"
 #include "packsource.h"
 #include "picconfigreader.h"
+#include "timingreporter.h"
 
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 
 namespace {
 
@@ -94,30 +94,17 @@ void BM_ReadConfiguration(benchmark::State &state)
 }
 BENCHMARK(BM_ReadConfiguration)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto read = reporter.times.find("BM_ReadConfiguration");
-    const auto bytes = reporter.times.find("BM_ReadBytes");
-    if (read != reporter.times.end() && bytes != reporter.times.end())
+    if (const auto r = reporter.ratio("BM_ReadConfiguration", "BM_ReadBytes"))
         std::printf("\nreading every device's configuration part relative to reading the files' "
                     "bytes: %.2f\n",
-                    read->second / bytes->second);
+                    *r);
     benchmark::Shutdown();
     return 0;
 }

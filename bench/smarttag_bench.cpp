@@ -8,6 +8,7 @@
 #include "smarttagwnd.h"
 #include "syntaxmemo.h"
 #include "syntaxpainter.h"
+#include "timingreporter.h"
 #include "tokenhints.h"
 
 #include <QApplication>
@@ -192,36 +193,6 @@ BENCHMARK(BM_OptionToText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickToText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickToPaintedText)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (!run.error_occurred)
-                m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto ratio = [this](const char *what, const char *reference) {
-            if (m_ms.count(what) && m_ms.count(reference) && m_ms[reference] > 0)
-                std::printf("%s / %s: %.2f\n", what, reference, m_ms[what] / m_ms[reference]);
-        };
-        ratio("BM_HintTimerToTagShown", "BM_EditorFrame");
-        ratio("BM_PickToText", "BM_OptionToText");
-        ratio("BM_PickToPaintedText", "BM_OptionToText");
-        for (const char *what : {"BM_HintTimerToTagShown", "BM_PickToText", "BM_PickToPaintedText"})
-            if (m_ms.count(what))
-                std::printf("%s: %.3f ms, %.1f%% of a 16 ms frame\n", what, m_ms[what],
-                            m_ms[what] / 16.0 * 100);
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -236,8 +207,19 @@ int main(int argc, char **argv)
     std::printf("largest device: %s, first configuration name at offset %d\n",
                 qPrintable(largestDevice()), loaded().nameStart);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimingReporter reporter(TimingReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto ratio = [&reporter](const char *what, const char *reference) {
+        if (const auto r = reporter.ratio(what, reference))
+            std::printf("%s / %s: %.2f\n", what, reference, *r);
+    };
+    ratio("BM_HintTimerToTagShown", "BM_EditorFrame");
+    ratio("BM_PickToText", "BM_OptionToText");
+    ratio("BM_PickToPaintedText", "BM_OptionToText");
+    for (const char *what : {"BM_HintTimerToTagShown", "BM_PickToText", "BM_PickToPaintedText"}) {
+        if (const auto ms = reporter.time(what))
+            std::printf("%s: %.3f ms, %.1f%% of a 16 ms frame\n", what, *ms, *ms / 16.0 * 100);
+    }
     benchmark::Shutdown();
     instance.reset();
     return 0;

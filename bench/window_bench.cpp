@@ -7,6 +7,7 @@
 #include "generator.h"
 #include "mcucombobox.h"
 #include "syntaxmemo.h"
+#include "timingreporter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -112,32 +113,6 @@ BENCHMARK(BM_WindowPickToText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowOptionToText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFilterKeystroke)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            const double ms = run.GetAdjustedRealTime();
-            if (run.benchmark_name() == "BM_CoreLoadAndGenerate")
-                m_core = ms;
-            else if (run.benchmark_name() == "BM_WindowPickToText")
-                m_pick = ms;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (m_core > 0 && m_pick > 0)
-            std::printf("pick-to-text / core load+generate: %.2f\n", m_pick / m_core);
-    }
-
-private:
-    double m_core = 0;
-    double m_pick = 0;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -151,8 +126,10 @@ int main(int argc, char **argv)
     }
     std::printf("largest device: %s\n", qPrintable(largestDevice()));
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimingReporter reporter(TimingReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (const auto r = reporter.ratio("BM_WindowPickToText", "BM_CoreLoadAndGenerate"))
+        std::printf("pick-to-text / core load+generate: %.2f\n", *r);
     benchmark::Shutdown();
     return 0;
 }

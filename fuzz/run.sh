@@ -2,6 +2,7 @@
 # Runs every built fuzz target for a while and prints one line per target; builds nothing.
 #
 #   fuzz/run.sh [-b BUILD_DIR] [-o RESULTS_DIR] [-j JOBS] [-c CPU_SECONDS] [SECONDS] [TARGET...]
+#   fuzz/run.sh -m [-b BUILD_DIR] [-o RESULTS_DIR] [TARGET...]
 #
 # BUILD_DIR (default $ORVEX_FUZZ_BUILD or build-fuzz) holds the targets in fuzz/, built with
 # `cmake --build BUILD_DIR --target fuzzers`. Each target reads its seeds from fuzz/corpus/<name>
@@ -16,7 +17,15 @@
 # the wall time), and an input counts as a finding only after 60 s of wall time, since a starved
 # process can take that long for an input that needs milliseconds; give -timeout= in
 # $ORVEX_FUZZ_ARGS to choose another limit.
-# Exits 1 when any target found something, 2 on bad usage.
+#
+# -m runs nothing: it merges what the runs found back into fuzz/corpus/<name>, so that every build's
+# replay covers it. The hand-written seeds (any name that is not libFuzzer's 40-digit hash) stay;
+# of the rest, old and new, libFuzzer's -merge=1 keeps only the inputs that add coverage. A
+# target's folder must stay within $ORVEX_FUZZ_CORPUS_BUDGET bytes (default 1 MiB), else it is left
+# as it was. One line per target gives the coverage (cov, ft) that replaying the folder reaches,
+# before and after, as libFuzzer's -runs=0 reports it.
+# Exits 1 when any target found something (or a merge failed or ran over its budget), 2 on bad
+# usage.
 set -uo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -24,12 +33,14 @@ build="${ORVEX_FUZZ_BUILD:-build-fuzz}"
 results=""
 jobs=1
 cpu_budget=0
+merge=0
 usage() {
-    sed -n '4p' "$0" | sed 's/^# *//' >&2
+    sed -n '4,5p' "$0" | sed 's/^# *//' >&2
     exit 2
 }
-while getopts "b:o:j:c:h" opt; do
+while getopts "b:o:j:c:mh" opt; do
     case "$opt" in
+    m) merge=1 ;;
     b) build="$OPTARG" ;;
     o) results="$OPTARG" ;;
     j) jobs="$OPTARG" ;;
@@ -75,6 +86,56 @@ cpu_seconds() {
     [[ "${fields[0]}" != Z ]] || return 1
     echo $(( (fields[11] + fields[12]) / ticks ))
 }
+
+# "cov N ft M" of replaying folder DIR with target EXE once.
+replay_coverage() {
+    local line
+    line="$("$1" -runs=0 "$2" 2>&1 | grep -E 'INITED|DONE' | tail -1)"
+    printf 'cov %6s ft %6s' "$(grep -oE 'cov: [0-9]+' <<<"$line" | cut -d' ' -f2)" \
+        "$(grep -oE 'ft: [0-9]+' <<<"$line" | cut -d' ' -f2)"
+}
+
+# Merges RESULTS_DIR/<name>/corpus into fuzz/corpus/<name> and prints one line.
+merge_one() {
+    local exe="$1" name kept before after files bytes budget
+    name="$(basename "$exe")"
+    name="${name%_fuzzer}"
+    kept="$here/corpus/$name"
+    budget="${ORVEX_FUZZ_CORPUS_BUDGET:-1048576}"
+    mkdir -p "$kept"
+    before="$(replay_coverage "$exe" "$kept")"
+    local fresh
+    fresh="$(mktemp -d)"
+    find "$kept" -maxdepth 1 -type f ! -regex '.*/[0-9a-f]\{40\}' -exec cp {} "$fresh/" \;
+    local sources=("$kept")
+    [[ -d "$results/$name/corpus" ]] && sources+=("$results/$name/corpus")
+    if ! "$exe" -merge=1 "$fresh" "${sources[@]}" >"$fresh.log" 2>&1; then
+        echo "$name: the merge failed; see $fresh.log" >&2
+        rm -rf "$fresh"
+        return 1
+    fi
+    files="$(find "$fresh" -type f | wc -l)"
+    bytes="$(du -sb "$fresh" | cut -f1)"
+    if (( bytes > budget )); then
+        echo "$name: the merged corpus takes $bytes bytes, over the budget of $budget; left as it was" >&2
+        rm -rf "$fresh" "$fresh.log"
+        return 1
+    fi
+    find "$kept" -maxdepth 1 -type f -delete
+    cp "$fresh"/* "$kept/" 2>/dev/null
+    rm -rf "$fresh" "$fresh.log"
+    after="$(replay_coverage "$exe" "$kept")"
+    printf '%-22s before %s  after %s  files %5s  bytes %8s\n' "$(basename "$exe")" "$before" \
+        "$after" "$files" "$bytes"
+}
+
+if (( merge )); then
+    failed=0
+    for exe in "${targets[@]}"; do
+        merge_one "$exe" || failed=1
+    done
+    exit $failed
+fi
 
 # Runs one target; its summary line goes to RESULTS_DIR/<name>/summary.
 fuzz_one() {

@@ -95,7 +95,11 @@ int compareVersions(const QString &a, const QString &b)
         bool okY = false;
         const qulonglong nx = x.toULongLong(&okX);
         const qulonglong ny = y.toULongLong(&okY);
-        const int c = okX && okY ? (nx < ny ? -1 : nx > ny ? 1 : 0) : x.compare(y);
+        // A number sorts below a part that is none, so that the order stays transitive
+        // ("9" < "10" < "1a" < "9a").
+        const int c = okX && okY ? (nx < ny ? -1 : nx > ny ? 1 : 0)
+                      : okX != okY ? (okX ? -1 : 1)
+                                   : x.compare(y);
         if (c != 0)
             return c < 0 ? -1 : 1;
     }

@@ -43,6 +43,6 @@ private:
 };
 
 // -1, 0 or 1 as dotted version `a` is older than, the same as or newer than `b`, comparing the
-// numbers of each part ("1.10.0" is newer than "1.9.3"); parts that are not numbers compare as
-// text.
+// numbers of each part ("1.10.0" is newer than "1.9.3"); a missing part counts as 0, parts that
+// are not numbers compare as text and above any number.
 int compareVersions(const QString &a, const QString &b);

@@ -6,7 +6,7 @@
 #include "memorysink.h"
 #include "profilefile.h"
 #include "rememberedupdate.h"
-#include "sha256.h"
+#include "signedcontrolfile.h"
 #include "updatedate.h"
 #include "updateprompts.h"
 #include "updatetrustsettings.h"
@@ -138,23 +138,14 @@ bool TWebUpdate::acceptSignedControlFile(const QString &url, const QString &fold
         file.close();
         QFile::remove(path);
     }
-    if (!m_publisherKeys.verify(bytes, signature))
-        return false;
-    // The signature vouches for the files only through their digests.
-    for (const TFileDescription &d : m_control.files) {
-        if (!isSha256Text(d.Sha256))
-            return false;
-    }
-    bool ok = false;
-    const qint64 serial = m_control.update.serial.toLongLong(&ok);
-    if (!ok || serial < 0)
-        return false;
     UpdateTrustSettings trust(m_userRegistry);
     const std::optional<qint64> newest = trust.lastSerial();
-    if (newest && serial < *newest)
+    const std::optional<qint64> serial =
+        acceptedControlFileSerial(m_publisherKeys, bytes, signature, m_control, newest);
+    if (!serial)
         return false;
-    if (!newest || serial > *newest)
-        trust.setLastSerial(serial);
+    if (!newest || *serial > *newest)
+        trust.setLastSerial(*serial);
     return true;
 }
 

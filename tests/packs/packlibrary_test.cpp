@@ -6,6 +6,7 @@
 #include "configtreefile.h"
 #include "configwords.h"
 #include "orvexerror.h"
+#include "packindexreader.h"
 #include "packlibrary.h"
 #include "picconfigreader.h"
 #include "testsupport.h"
@@ -465,6 +466,27 @@ TEST(PackSearchPathsTest, HomeFoldersThenTheEnvironmentsPathsThatExist)
             expected.insert(expected.size() - 1, path);
     }
     EXPECT_EQ(paths, expected);
+}
+
+// The newest copy of a pack is picked with this order, so it has to be one: numbers by value, a
+// missing part as 0, and parts that are no number above every number.
+TEST(PackVersionOrderTest, NumbersByValueAndTextAboveNumbers)
+{
+    const struct {
+        const char *older;
+        const char *newer;
+    } cases[] = {
+        {"1.9.3", "1.10.0"}, {"1.2", "1.2.1"},     {"1.9", "1.10"},
+        {"1.10", "1.1a"},    {"1.1a", "1.9a"},     {"1.9", "1.1a"},
+    };
+    for (const auto &c : cases) {
+        const QString older = QString::fromLatin1(c.older);
+        const QString newer = QString::fromLatin1(c.newer);
+        EXPECT_EQ(compareVersions(older, newer), -1) << c.older << " < " << c.newer;
+        EXPECT_EQ(compareVersions(newer, older), 1) << c.newer << " > " << c.older;
+    }
+    EXPECT_EQ(compareVersions(QStringLiteral("1.2.0"), QStringLiteral("1.2")), 0);
+    EXPECT_EQ(compareVersions(QStringLiteral("01.2"), QStringLiteral("1.2")), 0);
 }
 
 // Device files that cannot be placed in words: one message naming file, line and column.

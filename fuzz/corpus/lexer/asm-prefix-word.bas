@@ -1,0 +1,2 @@
+aasmlabel = 1
+x = 2

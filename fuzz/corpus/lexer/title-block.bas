@@ -1,0 +1,6 @@
+@	"starttitleblock
+' comment in title
+' second comment
+endtitleblock
+' after the block
+x = 1

@@ -1,0 +1,5 @@
+€Ex VAR BYTE
+buf VAR BYTE[10]
+buf2 VAR BYTE(4)
+w VAR WORD
+v VAR WORD[2]
