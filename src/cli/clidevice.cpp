@@ -18,7 +18,9 @@ CliDevice::CliDevice() : document(cliDataFolder())
 bool CliDevice::load(const QString &mcuName)
 {
     try {
-        document.openDevice(mcuName);
+        // A name is read as the window reads a typed one: "pic16f877a" is 16F877A.
+        const QString named = document.deviceNamed(mcuName, cliCatalogueEntries());
+        document.openDevice(named.isEmpty() ? mcuName : named);
         return true;
     } catch (const OrvexError &e) {
         printErr(e.message());
