@@ -18,6 +18,7 @@
 #include "installedfamily.h"
 #include "mcuboxinput.h"
 #include "mcucombobox.h"
+#include "optionadvice.h"
 #include "orvexerror.h"
 #include "outerbounds.h"
 #include "outputoptioncontrols.h"
@@ -101,6 +102,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRat
     m_document.setLexerLibrary(SyntaxManager1);
     connect(&m_document, &ConfigDocument::generated, this, &TForm1::showGenerated);
     m_words = std::make_unique<WordsSummary>(statusBar(), TreeView1);
+    m_advice = std::make_unique<OptionAdvice>();
     m_deviceName = std::make_unique<DeviceNameEntry>(CPU_ComboBox, &m_document, statusBar());
     m_output = std::make_unique<OutputPane>(SyntaxMemo1);
 
@@ -348,6 +350,7 @@ void TForm1::ADD_ButtonClick()
 {
     runReportingErrors([this] {
         m_output->startNewText();
+        m_advice->forgetTree();
         if (!m_document.loadDevice(CPU_ComboBox->currentText()))
             return;
         ConfigBits = m_document.oldStyleNames();
@@ -355,6 +358,7 @@ void TForm1::ADD_ButtonClick()
         TreeView1->rebuild();
         m_settingsFilter->treeRebuilt(session().tree());
         m_words->show(session());
+        showAdvice();
         TreeView1->setFocus();
     });
 }
@@ -367,6 +371,7 @@ void TForm1::New1Click()
     SyntaxMemo1->clearAll();
     m_output->startNewText();
     m_words->clear();
+    m_advice->clear();
     syncExportAction();
 }
 
@@ -405,6 +410,13 @@ void TForm1::showGenerated(const GeneratedText &text)
             ErrorsMemo->appendLine(line);
     }
     m_words->show(session());
+    showAdvice();
+}
+
+void TForm1::showAdvice()
+{
+    m_advice->update(m_document.loadedDevice(), session());
+    TreeView1->showAdvice(m_advice->optionAdvice());
 }
 
 // --- output option controls ------------------------------------------------------------------

@@ -23,6 +23,7 @@ class ErrorsPane;
 class FirstPaintQueue;
 class FormSettings;
 class HandlerWiring;
+class OptionAdvice;
 class OutputPane;
 class UpdateComponents;
 class SettingsFilterBox;
@@ -166,6 +167,8 @@ private:
     std::future<StartUpLexers> m_startUpLexers; // compiled while the form is built
     void showGenerated(const GeneratedText &text);
     void syncExportAction() { ExportConfiguration1->setEnabled(!m_document.session().isEmpty()); }
+    // The advice on the current choices.
+    void showAdvice();
 
     ConfigDocument m_document;
     DeviceCatalogue m_catalogue;
@@ -174,6 +177,7 @@ private:
     std::unique_ptr<HandlerWiring> m_wiring;
     std::unique_ptr<UpdateComponents> m_updates;
     std::unique_ptr<WordsSummary> m_words;
+    std::unique_ptr<OptionAdvice> m_advice;
     std::unique_ptr<DeviceNameEntry> m_deviceName;
     std::unique_ptr<OutputPane> m_output;
     std::unique_ptr<SettingsFilterBox> m_settingsFilter;
