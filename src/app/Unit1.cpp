@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "captionfit.h"
+#include "configwordlink.h"
 #include "carrychoicescommand.h"
 #include "configexportcommand.h"
 #include "configimportcommand.h"
@@ -12,6 +13,7 @@
 #include "editmenurouter.h"
 #include "errorbox.h"
 #include "errorspane.h"
+#include "findingssummary.h"
 #include "firstpaintqueue.h"
 #include "formsettings.h"
 #include "handlerwiring.h"
@@ -103,6 +105,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRat
     connect(&m_document, &ConfigDocument::generated, this, &TForm1::showGenerated);
     m_words = std::make_unique<WordsSummary>(statusBar(), TreeView1);
     m_advice = std::make_unique<OptionAdvice>();
+    m_findings = new FindingsSummary(statusBar());
+    connect(m_findings, &FindingsSummary::findingPicked, this, &TForm1::showFinding);
     m_deviceName = std::make_unique<DeviceNameEntry>(CPU_ComboBox, &m_document, statusBar());
     m_output = std::make_unique<OutputPane>(SyntaxMemo1);
 
@@ -372,6 +376,7 @@ void TForm1::New1Click()
     m_output->startNewText();
     m_words->clear();
     m_advice->clear();
+    m_findings->clear();
     syncExportAction();
 }
 
@@ -417,6 +422,26 @@ void TForm1::showAdvice()
 {
     m_advice->update(m_document.loadedDevice(), session());
     TreeView1->showAdvice(m_advice->optionAdvice());
+    m_findings->show(m_advice->findings());
+}
+
+void TForm1::showFinding(const Finding &finding)
+{
+    if (finding.choices.isEmpty() || session().isEmpty())
+        return;
+    // The option the setting holds, else the setting itself.
+    ConfigChoice choice = finding.choices.first();
+    const bool known = choice.option >= 0;
+    if (!known)
+        choice.option = 0;
+    TreeNode *node = treeOption(session().tree(), session().words(), choice);
+    if (node && !known)
+        node = node->parent();
+    if (QTreeWidgetItem *item = itemOf(node)) {
+        TreeView1->setCurrentItem(item);
+        TreeView1->scrollToItem(item);
+        TreeView1->setFocus();
+    }
 }
 
 // --- output option controls ------------------------------------------------------------------

@@ -20,6 +20,7 @@
 class DeviceNameEntry;
 class DevicePacks;
 class ErrorsPane;
+class FindingsSummary;
 class FirstPaintQueue;
 class FormSettings;
 class HandlerWiring;
@@ -167,8 +168,9 @@ private:
     std::future<StartUpLexers> m_startUpLexers; // compiled while the form is built
     void showGenerated(const GeneratedText &text);
     void syncExportAction() { ExportConfiguration1->setEnabled(!m_document.session().isEmpty()); }
-    // The advice on the current choices.
+    // The advice on the current choices, in the tree and the status bar.
     void showAdvice();
+    void showFinding(const Finding &finding);
 
     ConfigDocument m_document;
     DeviceCatalogue m_catalogue;
@@ -178,6 +180,7 @@ private:
     std::unique_ptr<UpdateComponents> m_updates;
     std::unique_ptr<WordsSummary> m_words;
     std::unique_ptr<OptionAdvice> m_advice;
+    FindingsSummary *m_findings = nullptr;
     std::unique_ptr<DeviceNameEntry> m_deviceName;
     std::unique_ptr<OutputPane> m_output;
     std::unique_ptr<SettingsFilterBox> m_settingsFilter;

@@ -1,16 +1,20 @@
-// Advice in the window, offscreen: the marks and tooltips of the tree's option nodes, following
-// every choice; a pack device's illegal combination as an error.
+// Advice in the window, offscreen: the marks and tooltips of the tree's option nodes and the
+// findings beside the words line, following every choice; a pack device's illegal combination as
+// an error.
 #include "Unit1.h"
 #include "advicemarkdelegate.h"
 #include "devicepacks.h"
+#include "findingssummary.h"
 #include "mainwindowfixture.h"
 #include "packloader.h"
 #include "treenode.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -56,6 +60,10 @@ protected:
         return form->itemOf(node)->data(0, AdviceMarkDelegate::MarkRole).toInt();
     }
     QString tip(const TreeNode *node) const { return form->itemOf(node)->toolTip(0); }
+    QToolButton *findings() const
+    {
+        return form->statusBar()->findChild<QToolButton *>(QStringLiteral("FindingsButton"));
+    }
     // Whether the row of `node` shows `colour` right of its text, where the mark goes.
     bool paintsMark(const TreeNode *node, QRgb colour) const
     {
@@ -80,9 +88,12 @@ protected:
     QTemporaryDir home;
 };
 
-// 16F877A leaves low-voltage programming on: its ON option carries the warning, OFF nothing.
-TEST_F(AdviceWindowTest, LowVoltageProgrammingMarked)
+// 16F877A leaves low-voltage programming on: its ON option carries the warning, OFF nothing, and
+// the findings beside the words line follow the choice both ways.
+TEST_F(AdviceWindowTest, LowVoltageProgrammingMarkedAndListedWhileChosen)
 {
+    ASSERT_NE(findings(), nullptr);
+    EXPECT_FALSE(findings()->isVisible());
     typeDevice(QStringLiteral("16F877A"));
     TreeNode *on = option(QStringLiteral("LVP"), QStringLiteral("ON"));
     TreeNode *off = option(QStringLiteral("LVP"), QStringLiteral("OFF"));
@@ -90,25 +101,55 @@ TEST_F(AdviceWindowTest, LowVoltageProgrammingMarked)
     ASSERT_TRUE(on->isChosen() || !off->isChosen());
 
     const int warning = 1 + static_cast<int>(Severity::Warning);
-    for (TreeNode *choose : {static_cast<TreeNode *>(nullptr), off, on}) {
-        SCOPED_TRACE(choose ? choose->text.toStdString() : "as loaded");
-        if (choose)
-            form->ChooseOption(choose);
+    const struct {
+        TreeNode *choose;
+        bool listed;
+    } steps[] = {{nullptr, true}, {off, false}, {on, true}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.choose ? step.choose->text.toStdString() : "as loaded");
+        if (step.choose)
+            form->ChooseOption(step.choose);
         // The marks say what choosing the option brings, whichever is chosen.
         EXPECT_EQ(mark(on), warning);
         EXPECT_TRUE(tip(on).contains(LvpSentence)) << tip(on).toStdString();
         EXPECT_EQ(mark(off), 0);
         EXPECT_TRUE(tip(off).isEmpty());
+        EXPECT_EQ(findings()->toolTip().contains(QStringLiteral("LVP = ON: ") + LvpSentence),
+                  step.listed)
+            << findings()->toolTip().toStdString();
     }
+    // The watchdog is on as well; both are warnings.
+    EXPECT_TRUE(findings()->isVisible());
+    EXPECT_EQ(findings()->text(), QStringLiteral("2 warnings"));
+
     // The mark is painted right of the text, and only where there is one.
     form->TreeView1->scrollToItem(form->itemOf(off));
     const QRgb amber = AdviceMarkDelegate().mark(Severity::Warning, 1.0).toImage().pixel(4, 11);
     EXPECT_TRUE(paintsMark(on, amber));
     EXPECT_FALSE(paintsMark(off, amber));
+
+    // Picking a finding in the list goes to its option in the tree.
+    auto *summary = form->statusBar()->findChild<FindingsSummary *>();
+    ASSERT_NE(summary, nullptr);
+    findings()->click();
+    ASSERT_NE(summary->list(), nullptr);
+    ASSERT_EQ(summary->list()->count(), 2);
+    QListWidgetItem *lvp = nullptr;
+    for (int i = 0; i < summary->list()->count(); ++i) {
+        if (summary->list()->item(i)->text().startsWith(QStringLiteral("LVP = ON")))
+            lvp = summary->list()->item(i);
+    }
+    ASSERT_NE(lvp, nullptr);
+    emit summary->list()->itemClicked(lvp);
+    EXPECT_EQ(form->nodeOf(form->TreeView1->currentItem()), on);
+    EXPECT_FALSE(summary->list()->isVisible());
+
+    form->New1->trigger();
+    EXPECT_FALSE(findings()->isVisible());
 }
 
-// A pack device's illegal combination: the chip's defaults hold it; the option that completes it is
-// marked as an error.
+// A pack device's illegal combination: the chip's defaults hold it, so it is an error from the
+// start, named with both settings; either option that completes it is marked as one.
 TEST_F(AdviceWindowTest, IllegalCombinationOfAPackIsAnError)
 {
     waitForScan();
@@ -124,8 +165,16 @@ TEST_F(AdviceWindowTest, IllegalCombinationOfAPackIsAnError)
     EXPECT_EQ(mark(pwrtOff), error);
     EXPECT_TRUE(tip(pwrtOff).contains(PackConflict));
     EXPECT_EQ(mark(pwrtOn), 0);
+    EXPECT_TRUE(findings()->text().startsWith(QStringLiteral("1 error")))
+        << findings()->text().toStdString();
+    EXPECT_TRUE(findings()->font().bold());
+    EXPECT_TRUE(
+        findings()->toolTip().contains(QStringLiteral("PWRTE = OFF, BOREN = EN: ") + PackConflict))
+        << findings()->toolTip().toStdString();
 
     form->ChooseOption(pwrtOn);
+    EXPECT_FALSE(findings()->text().contains(QStringLiteral("error")));
+    EXPECT_FALSE(findings()->toolTip().contains(PackConflict));
     // Going back would complete the combination again.
     EXPECT_EQ(mark(pwrtOff), error);
 }
