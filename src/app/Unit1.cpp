@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "captionfit.h"
+#include "comparecommand.h"
 #include "configwordlink.h"
 #include "carrychoicescommand.h"
 #include "configexportcommand.h"
@@ -185,7 +186,7 @@ void TForm1::connectHandlers()
 
     m_optionControls = std::make_unique<OutputOptionControls>(*this);
 
-    connect(&m_document, &ConfigDocument::generated, this, &TForm1::syncExportAction);
+    connect(&m_document, &ConfigDocument::generated, this, &TForm1::syncFileActions);
     m_settingsFilter = std::make_unique<SettingsFilterBox>(FilterEdit, TreeView1);
 }
 
@@ -377,7 +378,7 @@ void TForm1::New1Click()
     m_words->clear();
     m_advice->clear();
     m_findings->clear();
-    syncExportAction();
+    syncFileActions();
 }
 
 void TForm1::ImportConfiguration1Click()
@@ -393,6 +394,11 @@ void TForm1::ImportClipboard1Click()
 void TForm1::CarryChoices1Click()
 {
     runReportingErrors([this] { CarryChoicesCommand(*this).run(); });
+}
+
+void TForm1::CompareWith1Click()
+{
+    runReportingErrors([this] { CompareCommand(*this).compareWithFile(); });
 }
 
 void TForm1::ExportConfiguration1Click()
@@ -416,6 +422,13 @@ void TForm1::showGenerated(const GeneratedText &text)
     }
     m_words->show(session());
     showAdvice();
+}
+
+void TForm1::syncFileActions()
+{
+    const bool loaded = !m_document.session().isEmpty();
+    ExportConfiguration1->setEnabled(loaded);
+    CompareWith1->setEnabled(loaded);
 }
 
 void TForm1::showAdvice()

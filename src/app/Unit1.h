@@ -71,6 +71,7 @@ public:
     void ImportConfiguration1Click();
     void ImportClipboard1Click();
     void CarryChoices1Click();
+    void CompareWith1Click();
     void ExportConfiguration1Click();
     // Edit > Copy All: the whole output text, wherever the focus is.
     void CopyAll1Click();
@@ -167,7 +168,8 @@ private:
     std::unique_ptr<SyntAnalyzer> m_startUpLexer;
     std::future<StartUpLexers> m_startUpLexers; // compiled while the form is built
     void showGenerated(const GeneratedText &text);
-    void syncExportAction() { ExportConfiguration1->setEnabled(!m_document.session().isEmpty()); }
+    // Export and Compare With need a loaded device.
+    void syncFileActions();
     // The advice on the current choices, in the tree and the status bar.
     void showAdvice();
     void showFinding(const Finding &finding);
