@@ -6,6 +6,7 @@
 #include "configsession.h"
 #include "generator.h"
 #include "mcucombobox.h"
+#include "optionadvice.h"
 #include "syntaxmemo.h"
 
 #include <QApplication>
@@ -107,10 +108,44 @@ void BM_WindowFilterKeystroke(benchmark::State &state)
     state.counters["nodes"] = form.session().tree().nodeCount();
 }
 
+// The advice the window works out after every regeneration: the configuration's findings and what
+// each option node of the largest device would bring. Set against BM_WindowOptionToText, the
+// regeneration it follows.
+void BM_AdviceOnChoices(benchmark::State &state)
+{
+    const QString device = largestDevice();
+    ConfigSession session;
+    session.load(device);
+    OptionAdvice advice;
+    advice.update(device, session); // ties the nodes to the words once, as a load does
+    for (auto _ : state) {
+        advice.update(device, session);
+        benchmark::DoNotOptimize(advice.optionAdvice().size());
+    }
+    state.counters["marked"] = advice.optionAdvice().size();
+}
+
+// The same after a load, when the option nodes are tied to the words first. Set against
+// BM_WindowPickToText, the load it follows.
+void BM_AdviceAfterLoad(benchmark::State &state)
+{
+    const QString device = largestDevice();
+    ConfigSession session;
+    session.load(device);
+    OptionAdvice advice;
+    for (auto _ : state) {
+        advice.forgetTree();
+        advice.update(device, session);
+        benchmark::DoNotOptimize(advice.optionAdvice().size());
+    }
+}
+
 BENCHMARK(BM_CoreLoadAndGenerate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowPickToText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowOptionToText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFilterKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdviceOnChoices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdviceAfterLoad)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -123,6 +158,12 @@ public:
                 m_core = ms;
             else if (run.benchmark_name() == "BM_WindowPickToText")
                 m_pick = ms;
+            else if (run.benchmark_name() == "BM_WindowOptionToText")
+                m_option = ms;
+            else if (run.benchmark_name() == "BM_AdviceOnChoices")
+                m_advice = ms;
+            else if (run.benchmark_name() == "BM_AdviceAfterLoad")
+                m_adviceAfterLoad = ms;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -131,11 +172,18 @@ public:
         ConsoleReporter::Finalize();
         if (m_core > 0 && m_pick > 0)
             std::printf("pick-to-text / core load+generate: %.2f\n", m_pick / m_core);
+        if (m_option > 0 && m_advice > 0)
+            std::printf("advice / option-to-text: %.2f\n", m_advice / m_option);
+        if (m_pick > 0 && m_adviceAfterLoad > 0)
+            std::printf("advice after a load / pick-to-text: %.2f\n", m_adviceAfterLoad / m_pick);
     }
 
 private:
     double m_core = 0;
     double m_pick = 0;
+    double m_option = 0;
+    double m_advice = 0;
+    double m_adviceAfterLoad = 0;
 };
 
 } // namespace

@@ -421,7 +421,10 @@ void TForm1::showGenerated(const GeneratedText &text)
             ErrorsMemo->appendLine(line);
     }
     m_words->show(session());
-    showAdvice();
+    // A load regenerates before the tree view has its items; the load shows the advice once they
+    // are there.
+    if (TreeView1->topLevelItemCount() > 0)
+        showAdvice();
 }
 
 void TForm1::syncFileActions()
