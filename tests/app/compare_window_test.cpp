@@ -30,7 +30,7 @@ QStringList rows(const QTreeWidget *list)
     return out;
 }
 
-// What the comparison dialog showed, before and after Take on its first row.
+// What the comparison dialog showed, before and after taking its first row.
 struct Seen {
     QStringList settings;
     int words = -1;
@@ -58,8 +58,9 @@ protected:
         data.writeFile(name, bytes);
         return data.path() + QLatin1Char('/') + name;
     }
-    // Runs File > Compare With... on `file` and answers the dialog it opens.
-    Seen compareThroughMenu(const QString &file)
+    // Runs File > Compare With... on `file` and takes the first row of the dialog it opens with
+    // Take, or with Enter in the list.
+    Seen compareThroughMenu(const QString &file, bool byKey)
     {
         Seen seen;
         QTimer answer;
@@ -71,7 +72,9 @@ protected:
             seen.settings = rows(dialog->SettingsList);
             seen.words = dialog->WordsList->topLevelItemCount();
             dialog->SettingsList->setCurrentItem(dialog->SettingsList->topLevelItem(0));
-            if (dialog->TakeButton->isEnabled())
+            if (byKey)
+                QTest::keyClick(dialog->SettingsList, Qt::Key_Return);
+            else if (dialog->TakeButton->isEnabled())
                 dialog->TakeButton->click();
             seen.settingsAfterTake = rows(dialog->SettingsList);
             seen.summaryAfterTake = dialog->SummaryLabel->text();
@@ -94,10 +97,11 @@ TEST_F(CompareWindowTest, OneSettingChangedIsListedAndTaken)
     const struct {
         const char *name;
         QByteArray bytes;
+        bool byKey;
     } files[] = {
-        {"release.hex", ":02400E00FB3F76\n:00000001FF\n"},
+        {"release.hex", ":02400E00FB3F76\n:00000001FF\n", false},
         {"release.bas",
-         text().replace(QStringLiteral("WDTE = ON"), QStringLiteral("WDTE = OFF")).toUtf8()},
+         text().replace(QStringLiteral("WDTE = ON"), QStringLiteral("WDTE = OFF")).toUtf8(), true},
     };
     for (const auto &file : files) {
         SCOPED_TRACE(file.name);
@@ -112,7 +116,8 @@ TEST_F(CompareWindowTest, OneSettingChangedIsListedAndTaken)
         form->ChooseOption(wdtOn);
         ASSERT_TRUE(text().contains(QStringLiteral("WDTE = ON")));
 
-        const Seen seen = compareThroughMenu(writeFile(QLatin1String(file.name), file.bytes));
+        const Seen seen =
+            compareThroughMenu(writeFile(QLatin1String(file.name), file.bytes), file.byKey);
         EXPECT_EQ(seen.settings, QStringList{QStringLiteral("WDTE|ON|OFF")});
         EXPECT_EQ(seen.words, 1);
         EXPECT_TRUE(seen.settingsAfterTake.isEmpty());
