@@ -1,5 +1,6 @@
 #include "advicemarkdelegate.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -9,11 +10,6 @@ QVariant AdviceMarkDelegate::markData(const QList<Finding> &advice)
     for (const Finding &f : advice)
         mark = std::max(mark, 1 + static_cast<int>(f.severity));
     return mark;
-}
-
-int AdviceMarkDelegate::reservedWidth(const QModelIndex &index)
-{
-    return index.data(MarkRole).isValid() ? Gap + MarkSize : 0;
 }
 
 QPixmap AdviceMarkDelegate::mark(Severity severity, qreal devicePixelRatio) const
@@ -72,6 +68,16 @@ QPixmap AdviceMarkDelegate::mark(Severity severity, qreal devicePixelRatio) cons
     return cached;
 }
 
+void AdviceMarkDelegate::initStyleOption(QStyleOptionViewItem *option,
+                                         const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!index.data(MarkRole).isValid())
+        return;
+    option->decorationSize.rwidth() += Gap + MarkSize;
+    option->decorationAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+}
+
 void AdviceMarkDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                const QModelIndex &index) const
 {
@@ -79,17 +85,12 @@ void AdviceMarkDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const int value = index.data(MarkRole).toInt();
     if (value <= 0)
         return;
-    // Right of the text as the row measures it without the mark's room.
-    const int textEnd =
-        option.rect.left() + QStyledItemDelegate::sizeHint(option, index).width() + Gap;
-    const QPoint at(std::min(textEnd, option.rect.right() - MarkSize),
-                    option.rect.top() + (option.rect.height() - MarkSize) / 2);
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget *view = option.widget;
+    const QStyle *style = view ? view->style() : QApplication::style();
+    const QRect images = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &opt, view);
+    const QPoint at(images.right() + 1 - MarkSize, images.top() + (images.height() - MarkSize) / 2);
     painter->drawPixmap(
         at, mark(static_cast<Severity>(value - 1), painter->device()->devicePixelRatioF()));
-}
-
-QSize AdviceMarkDelegate::sizeHint(const QStyleOptionViewItem &option,
-                                   const QModelIndex &index) const
-{
-    return QStyledItemDelegate::sizeHint(option, index) + QSize(reservedWidth(index), 0);
 }

@@ -6,10 +6,12 @@
 #include <QStyledItemDelegate>
 #include <array>
 
-// Draws the configuration tree's rows as usual, then a small mark right of the text of an option
-// that carries advice: a red disc for an illegal combination, an amber triangle for a warning, a
-// blue disc for a note. Every option row keeps room for the mark whether it has one or not, so the
-// column keeps its width as the choices change and nothing has to be measured again.
+// Draws the configuration tree's rows as usual, with a small mark between the images and the text
+// of an option that carries advice: a red disc for an illegal combination, an amber triangle for a
+// warning, a blue disc for a note. Right of the images it stays in view however long the option's
+// text, which the narrow tree pane often cuts off. Every option row keeps room for the mark whether
+// it has one or not, so the texts of a setting's options line up, the column keeps its width as
+// the choices change and nothing has to be measured again.
 class AdviceMarkDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -21,14 +23,15 @@ public:
     explicit AdviceMarkDelegate(QObject *parent = nullptr) : QStyledItemDelegate(parent) {}
 
     static QVariant markData(const QList<Finding> &advice);
-    // The room the row keeps right of its text for the mark.
-    static int reservedWidth(const QModelIndex &index);
     // Drawn once per severity and pixel ratio.
     QPixmap mark(Severity severity, qreal devicePixelRatio) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+protected:
+    // The images' room is widened by the mark's, the images keeping their place at its left.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
     mutable std::array<QPixmap, 3> m_marks;

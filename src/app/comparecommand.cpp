@@ -86,11 +86,8 @@ void CompareCommand::compare(const QString &fileName, const QByteArray &bytes)
     }
 
     TForm1 *form = &m_form;
-    const Configuration theirs = file.configuration;
-    auto compareNow = [form, device, theirs] {
-        return Comparison::of(Configuration::ofSession(device, form->session()), theirs);
-    };
-    if (compareNow().isSame() && unread.isEmpty()) {
+    auto current = [form, device] { return Configuration::ofSession(device, form->session()); };
+    if (Comparison::of(current(), file.configuration).isSame() && unread.isEmpty()) {
         QMessageBox::information(
             &m_form, Title,
             QStringLiteral("%1 holds the same configuration as the current choices.")
@@ -103,7 +100,7 @@ void CompareCommand::compare(const QString &fileName, const QByteArray &bytes)
         return treeOption(form->session().tree(), form->session().words(), choice);
     };
     ComparisonDialog dialog(
-        {fileName, unread, compareNow,
+        {fileName, unread, file.configuration, current,
          [optionNode](const ConfigChoice &choice) { return optionNode(choice) != nullptr; },
          [form, optionNode](const ConfigChoice &choice) {
              // As a click on the option in the tree and Select: the node becomes the selected one

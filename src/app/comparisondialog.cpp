@@ -73,7 +73,8 @@ ComparisonDialog::ComparisonDialog(Source source, QWidget *parent)
 
 void ComparisonDialog::refresh()
 {
-    m_comparison = m_source.compare();
+    const Configuration ours = m_source.current();
+    m_comparison = Comparison::of(ours, m_source.theirs);
     const int row = SettingsList->currentIndex().row();
     SettingsList->clear();
     for (const SettingDifference &d : m_comparison.settings()) {
@@ -83,12 +84,18 @@ void ComparisonDialog::refresh()
     }
     WordsList->clear();
     for (const WordDifference &d : m_comparison.words()) {
-        // The digits of the word's implemented bits, as the words line writes them.
+        // Whole words, as the words line and the firmware file have them; they differ in the
+        // implemented bits.
+        const ConfigWord &word = ours.words().words()[d.word];
         int digits = 2;
-        while (digits < 8 && (d.mask >> (4 * digits)) != 0)
+        while (digits < 8 && ((word.mask | word.defaultValue) >> (4 * digits)) != 0)
             ++digits;
-        new QTreeWidgetItem(
-            WordsList, {d.name, hex(d.address, 4), hex(d.ours, digits), hex(d.theirs, digits)});
+        auto *item = new QTreeWidgetItem(
+            WordsList, {d.name, hex(d.address, 4), hex(ours.values()[d.word], digits),
+                        hex(m_source.theirs.values()[d.word], digits)});
+        item->setToolTip(
+            0,
+            QStringLiteral("Implemented bits that differ: %1").arg(hex(d.ours ^ d.theirs, digits)));
     }
     const qsizetype settings = m_comparison.settings().size();
     if (m_comparison.isSame())

@@ -19,8 +19,9 @@ public:
     struct Source {
         QString fileName;
         QStringList unread; // lines of the file that could not be read, for the user
-        // The comparison with the current choices as they are now.
-        std::function<Comparison()> compare;
+        Configuration theirs;
+        // The current choices as they are now.
+        std::function<Configuration()> current;
         // Makes the file's option the current choice; false when the tree has no such option.
         std::function<bool(const ConfigChoice &)> canTake;
         std::function<void(const ConfigChoice &)> take;

@@ -256,8 +256,7 @@ bool ConfigTreeView::textCutOff(const QTreeWidgetItem *item) const
     if (itemFont.isValid())
         option.font = itemFont.value<QFont>();
     // The cell holds the images, then the text between its margins.
-    const int needed = itemDelegateForIndex(index)->sizeHint(option, index).width() -
-                       AdviceMarkDelegate::reservedWidth(index);
+    const int needed = itemDelegateForIndex(index)->sizeHint(option, index).width();
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     const int textLeft =
         cell.left() + needed - margin - QFontMetrics(option.font).horizontalAdvance(item->text(0));

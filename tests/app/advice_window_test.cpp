@@ -122,7 +122,7 @@ TEST_F(AdviceWindowTest, LowVoltageProgrammingMarkedAndListedWhileChosen)
     EXPECT_TRUE(findings()->isVisible());
     EXPECT_EQ(findings()->text(), QStringLiteral("2 warnings"));
 
-    // The mark is painted right of the text, and only where there is one.
+    // The mark is painted, and only where there is one.
     form->TreeView1->scrollToItem(form->itemOf(off));
     const QRgb amber = AdviceMarkDelegate().mark(Severity::Warning, 1.0).toImage().pixel(4, 11);
     EXPECT_TRUE(paintsMark(on, amber));

@@ -33,7 +33,7 @@ QStringList rows(const QTreeWidget *list)
 // What the comparison dialog showed, before and after taking its first row.
 struct Seen {
     QStringList settings;
-    int words = -1;
+    QStringList words;
     QStringList settingsAfterTake;
     QString summaryAfterTake;
 };
@@ -70,7 +70,7 @@ protected:
                 return;
             answer.stop();
             seen.settings = rows(dialog->SettingsList);
-            seen.words = dialog->WordsList->topLevelItemCount();
+            seen.words = rows(dialog->WordsList);
             dialog->SettingsList->setCurrentItem(dialog->SettingsList->topLevelItem(0));
             if (byKey)
                 QTest::keyClick(dialog->SettingsList, Qt::Key_Return);
@@ -119,7 +119,10 @@ TEST_F(CompareWindowTest, OneSettingChangedIsListedAndTaken)
         const Seen seen =
             compareThroughMenu(writeFile(QLatin1String(file.name), file.bytes), file.byKey);
         EXPECT_EQ(seen.settings, QStringList{QStringLiteral("WDTE|ON|OFF")});
-        EXPECT_EQ(seen.words, 1);
+        // The whole word, as the words line shows it and as the firmware file holds it.
+        EXPECT_EQ(seen.words.size(), 1);
+        EXPECT_TRUE(seen.words.value(0).startsWith(QStringLiteral("CONFIG|0x2007|0x3FFF|")))
+            << seen.words.value(0).toStdString();
         EXPECT_TRUE(seen.settingsAfterTake.isEmpty());
         EXPECT_TRUE(seen.summaryAfterTake.contains(QStringLiteral("same configuration")))
             << seen.summaryAfterTake.toStdString();
