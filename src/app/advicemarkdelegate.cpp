@@ -15,8 +15,13 @@ QVariant AdviceMarkDelegate::markData(const QList<Finding> &advice)
 QPixmap AdviceMarkDelegate::mark(Severity severity, qreal devicePixelRatio) const
 {
     QPixmap &cached = m_marks[static_cast<int>(severity)];
-    if (!cached.isNull() && cached.devicePixelRatio() == devicePixelRatio)
-        return cached;
+    if (cached.isNull() || cached.devicePixelRatio() != devicePixelRatio)
+        cached = paintMark(severity, devicePixelRatio);
+    return cached;
+}
+
+QPixmap AdviceMarkDelegate::paintMark(Severity severity, qreal devicePixelRatio)
+{
     QPixmap pixmap(qRound(MarkSize * devicePixelRatio), qRound(MarkSize * devicePixelRatio));
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
@@ -64,8 +69,7 @@ QPixmap AdviceMarkDelegate::mark(Severity severity, qreal devicePixelRatio) cons
     const QRectF signBox = severity == Severity::Warning ? box.adjusted(0, 3, 0, 0) : box;
     p.drawText(signBox, Qt::AlignCenter, sign);
     p.end();
-    cached = pixmap;
-    return cached;
+    return pixmap;
 }
 
 void AdviceMarkDelegate::initStyleOption(QStyleOptionViewItem *option,

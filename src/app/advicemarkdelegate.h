@@ -23,7 +23,8 @@ public:
     explicit AdviceMarkDelegate(QObject *parent = nullptr) : QStyledItemDelegate(parent) {}
 
     static QVariant markData(const QList<Finding> &advice);
-    // Drawn once per severity and pixel ratio.
+    static QPixmap paintMark(Severity severity, qreal devicePixelRatio);
+    // Painted once per severity and pixel ratio.
     QPixmap mark(Severity severity, qreal devicePixelRatio) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,

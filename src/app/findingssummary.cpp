@@ -86,8 +86,8 @@ void FindingsSummary::show(const QList<Finding> &findings)
         return;
     }
     const Severity severity = worst(findings);
-    const AdviceMarkDelegate marks;
-    m_button->setIcon(QIcon(marks.mark(severity, m_button->devicePixelRatioF())));
+    m_button->setIcon(
+        QIcon(AdviceMarkDelegate::paintMark(severity, m_button->devicePixelRatioF())));
     m_button->setText(countLine(findings));
     QFont font = m_button->font();
     font.setBold(severity == Severity::Error);
@@ -133,10 +133,10 @@ void FindingsSummary::openList()
     if (!m_popup)
         makeList();
     m_list->clear();
-    const AdviceMarkDelegate marks;
     for (const Finding &f : std::as_const(m_findings)) {
         auto *item = new QListWidgetItem(
-            QIcon(marks.mark(f.severity, m_button->devicePixelRatioF())), findingLine(f), m_list);
+            QIcon(AdviceMarkDelegate::paintMark(f.severity, m_button->devicePixelRatioF())),
+            findingLine(f), m_list);
         if (f.severity == Severity::Error)
             item->setForeground(errorColour(m_list->palette()));
     }

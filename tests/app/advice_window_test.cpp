@@ -124,7 +124,7 @@ TEST_F(AdviceWindowTest, LowVoltageProgrammingMarkedAndListedWhileChosen)
 
     // The mark is painted, and only where there is one.
     form->TreeView1->scrollToItem(form->itemOf(off));
-    const QRgb amber = AdviceMarkDelegate().mark(Severity::Warning, 1.0).toImage().pixel(4, 11);
+    const QRgb amber = AdviceMarkDelegate::paintMark(Severity::Warning, 1.0).toImage().pixel(4, 11);
     EXPECT_TRUE(paintsMark(on, amber));
     EXPECT_FALSE(paintsMark(off, amber));
 
