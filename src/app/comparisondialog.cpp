@@ -99,8 +99,12 @@ void ComparisonDialog::refresh()
     }
     const qsizetype settings = m_comparison.settings().size();
     if (m_comparison.isSame())
+        // Lines that could not be read may hold a difference.
         SummaryLabel->setText(
-            QStringLiteral("%1 and the current choices are the same configuration.")
+            (m_source.unread.isEmpty()
+                 ? QStringLiteral("%1 and the current choices are the same configuration.")
+                 : QStringLiteral("%1 and the current choices are the same configuration in what "
+                                  "could be read."))
                 .arg(m_source.fileName));
     else
         SummaryLabel->setText(

@@ -36,6 +36,7 @@ struct Seen {
     QStringList words;
     QStringList settingsAfterTake;
     QString summaryAfterTake;
+    QString unread; // empty while the dialog hides it
 };
 
 class CompareWindowTest : public MainWindowFixture {
@@ -71,6 +72,8 @@ protected:
             answer.stop();
             seen.settings = rows(dialog->SettingsList);
             seen.words = rows(dialog->WordsList);
+            if (dialog->UnreadLabel->isVisibleTo(dialog))
+                seen.unread = dialog->UnreadLabel->text();
             dialog->SettingsList->setCurrentItem(dialog->SettingsList->topLevelItem(0));
             if (byKey)
                 QTest::keyClick(dialog->SettingsList, Qt::Key_Return);
@@ -91,17 +94,21 @@ protected:
 };
 
 // The chip's word as the firmware file holds it, with the watchdog bit (bit 2 of the 16F877A's
-// configuration word) cleared; and the window's own text with the watchdog turned off.
+// configuration word) cleared; and the window's own text with the watchdog turned off, once with a
+// line the device has no setting for, which the dialog names as not compared.
 TEST_F(CompareWindowTest, OneSettingChangedIsListedAndTaken)
 {
+    const QByteArray watchdogOff =
+        text().replace(QStringLiteral("WDTE = ON"), QStringLiteral("WDTE = OFF")).toUtf8();
     const struct {
         const char *name;
         QByteArray bytes;
         bool byKey;
+        const char *unread;
     } files[] = {
-        {"release.hex", ":02400E00FB3F76\n:00000001FF\n", false},
-        {"release.bas",
-         text().replace(QStringLiteral("WDTE = ON"), QStringLiteral("WDTE = OFF")).toUtf8(), true},
+        {"release.hex", ":02400E00FB3F76\n:00000001FF\n", false, nullptr},
+        {"release.bas", watchdogOff, true, nullptr},
+        {"partial.bas", watchdogOff + "\n  CONFIG NOSUCH = ON\n", false, "NOSUCH"},
     };
     for (const auto &file : files) {
         SCOPED_TRACE(file.name);
@@ -123,9 +130,17 @@ TEST_F(CompareWindowTest, OneSettingChangedIsListedAndTaken)
         EXPECT_EQ(seen.words.size(), 1);
         EXPECT_TRUE(seen.words.value(0).startsWith(QStringLiteral("CONFIG|0x2007|0x3FFF|")))
             << seen.words.value(0).toStdString();
+        if (file.unread)
+            EXPECT_TRUE(seen.unread.contains(QLatin1String(file.unread)))
+                << seen.unread.toStdString();
+        else
+            EXPECT_TRUE(seen.unread.isEmpty()) << seen.unread.toStdString();
         EXPECT_TRUE(seen.settingsAfterTake.isEmpty());
         EXPECT_TRUE(seen.summaryAfterTake.contains(QStringLiteral("same configuration")))
             << seen.summaryAfterTake.toStdString();
+        // Unread lines may hold a difference; the summary does not claim more than was read.
+        EXPECT_EQ(seen.summaryAfterTake.endsWith(QStringLiteral("in what could be read.")),
+                  file.unread != nullptr);
         // Taken as a choice in the tree is: the option is chosen and the text follows.
         EXPECT_TRUE(text().contains(QStringLiteral("WDTE = OFF")));
         EXPECT_FALSE(wdtOn->isChosen());
