@@ -27,8 +27,8 @@ public:
 
 private:
     Advisor m_advisor;
-    // Each option node of the device's words with its place in them; nodes that are no option of
-    // the words (a setting the words lack) are left out.
+    // Each option node of a setting that can carry advice on the device, with its place in the
+    // device's words; nodes that are no option of the words are left out.
     QList<std::pair<const TreeNode *, ConfigChoice>> m_nodes;
     bool m_tied = false;
     QList<Finding> m_findings;
