@@ -92,10 +92,12 @@ void FindingsSummary::show(const QList<Finding> &findings)
     QFont font = m_button->font();
     font.setBold(severity == Severity::Error);
     m_button->setFont(font);
-    QPalette palette =
-        m_button->parentWidget() ? m_button->parentWidget()->palette() : QApplication::palette();
+    // Only the red is the button's own; otherwise it follows the status bar's palette.
+    QPalette palette;
     if (severity == Severity::Error)
-        palette.setColor(QPalette::ButtonText, errorColour(palette));
+        palette.setColor(QPalette::ButtonText,
+                         errorColour(m_button->parentWidget() ? m_button->parentWidget()->palette()
+                                                              : QApplication::palette()));
     m_button->setPalette(palette);
     QString tip;
     for (const Finding &f : findings)

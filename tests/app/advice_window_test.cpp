@@ -167,13 +167,18 @@ TEST_F(AdviceWindowTest, IllegalCombinationOfAPackIsAnError)
     EXPECT_EQ(mark(pwrtOn), 0);
     EXPECT_TRUE(findings()->text().startsWith(QStringLiteral("1 error")))
         << findings()->text().toStdString();
+    // It stands out from the status bar, and stops doing so once the combination is gone.
+    const auto ink = [](const QWidget *w) { return w->palette().color(QPalette::ButtonText); };
     EXPECT_TRUE(findings()->font().bold());
+    EXPECT_NE(ink(findings()), ink(form->statusBar()));
     EXPECT_TRUE(
         findings()->toolTip().contains(QStringLiteral("PWRTE = OFF, BOREN = EN: ") + PackConflict))
         << findings()->toolTip().toStdString();
 
     form->ChooseOption(pwrtOn);
     EXPECT_FALSE(findings()->text().contains(QStringLiteral("error")));
+    EXPECT_FALSE(findings()->font().bold());
+    EXPECT_EQ(ink(findings()), ink(form->statusBar()));
     EXPECT_FALSE(findings()->toolTip().contains(PackConflict));
     // Going back would complete the combination again.
     EXPECT_EQ(mark(pwrtOff), error);
