@@ -6,6 +6,7 @@
 #include "configsession.h"
 #include "generator.h"
 #include "mcucombobox.h"
+#include "optionadvice.h"
 #include "syntaxmemo.h"
 #include "timingreporter.h"
 
@@ -108,10 +109,44 @@ void BM_WindowFilterKeystroke(benchmark::State &state)
     state.counters["nodes"] = form.session().tree().nodeCount();
 }
 
+// The advice the window works out after every regeneration: the configuration's findings and what
+// each option node of the largest device would bring. Set against BM_WindowOptionToText, the
+// regeneration it follows.
+void BM_AdviceOnChoices(benchmark::State &state)
+{
+    const QString device = largestDevice();
+    ConfigSession session;
+    session.load(device);
+    OptionAdvice advice;
+    advice.update(device, session); // ties the nodes to the words once, as a load does
+    for (auto _ : state) {
+        advice.update(device, session);
+        benchmark::DoNotOptimize(advice.optionAdvice().size());
+    }
+    state.counters["marked"] = advice.optionAdvice().size();
+}
+
+// The same after a load, when the option nodes are tied to the words first. Set against
+// BM_WindowPickToText, the load it follows.
+void BM_AdviceAfterLoad(benchmark::State &state)
+{
+    const QString device = largestDevice();
+    ConfigSession session;
+    session.load(device);
+    OptionAdvice advice;
+    for (auto _ : state) {
+        advice.forgetTree();
+        advice.update(device, session);
+        benchmark::DoNotOptimize(advice.optionAdvice().size());
+    }
+}
+
 BENCHMARK(BM_CoreLoadAndGenerate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowPickToText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowOptionToText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFilterKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdviceOnChoices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdviceAfterLoad)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -130,6 +165,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (const auto r = reporter.ratio("BM_WindowPickToText", "BM_CoreLoadAndGenerate"))
         std::printf("pick-to-text / core load+generate: %.2f\n", *r);
+    if (const auto r = reporter.ratio("BM_AdviceOnChoices", "BM_WindowOptionToText"))
+        std::printf("advice / option-to-text: %.2f\n", *r);
+    if (const auto r = reporter.ratio("BM_AdviceAfterLoad", "BM_WindowPickToText"))
+        std::printf("advice after a load / pick-to-text: %.2f\n", *r);
     benchmark::Shutdown();
     return 0;
 }

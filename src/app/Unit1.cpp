@@ -2,6 +2,8 @@
 
 #include "About.h"
 #include "captionfit.h"
+#include "comparecommand.h"
+#include "configwordlink.h"
 #include "carrychoicescommand.h"
 #include "configexportcommand.h"
 #include "configimportcommand.h"
@@ -12,12 +14,14 @@
 #include "editmenurouter.h"
 #include "errorbox.h"
 #include "errorspane.h"
+#include "findingssummary.h"
 #include "firstpaintqueue.h"
 #include "formsettings.h"
 #include "handlerwiring.h"
 #include "installedfamily.h"
 #include "mcuboxinput.h"
 #include "mcucombobox.h"
+#include "optionadvice.h"
 #include "orvexerror.h"
 #include "outerbounds.h"
 #include "outputoptioncontrols.h"
@@ -101,6 +105,9 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ImageList1(devicePixelRat
     m_document.setLexerLibrary(SyntaxManager1);
     connect(&m_document, &ConfigDocument::generated, this, &TForm1::showGenerated);
     m_words = std::make_unique<WordsSummary>(statusBar(), TreeView1);
+    m_advice = std::make_unique<OptionAdvice>();
+    m_findings = new FindingsSummary(statusBar());
+    connect(m_findings, &FindingsSummary::findingPicked, this, &TForm1::showFinding);
     m_deviceName = std::make_unique<DeviceNameEntry>(CPU_ComboBox, &m_document, statusBar());
     m_output = std::make_unique<OutputPane>(SyntaxMemo1);
 
@@ -179,7 +186,7 @@ void TForm1::connectHandlers()
 
     m_optionControls = std::make_unique<OutputOptionControls>(*this);
 
-    connect(&m_document, &ConfigDocument::generated, this, &TForm1::syncExportAction);
+    connect(&m_document, &ConfigDocument::generated, this, &TForm1::syncFileActions);
     m_settingsFilter = std::make_unique<SettingsFilterBox>(FilterEdit, TreeView1);
 }
 
@@ -348,6 +355,7 @@ void TForm1::ADD_ButtonClick()
 {
     runReportingErrors([this] {
         m_output->startNewText();
+        m_advice->forgetTree();
         if (!m_document.loadDevice(CPU_ComboBox->currentText()))
             return;
         ConfigBits = m_document.oldStyleNames();
@@ -355,6 +363,7 @@ void TForm1::ADD_ButtonClick()
         TreeView1->rebuild();
         m_settingsFilter->treeRebuilt(session().tree());
         m_words->show(session());
+        showAdvice();
         TreeView1->setFocus();
     });
 }
@@ -367,7 +376,9 @@ void TForm1::New1Click()
     SyntaxMemo1->clearAll();
     m_output->startNewText();
     m_words->clear();
-    syncExportAction();
+    m_advice->clear();
+    m_findings->clear();
+    syncFileActions();
 }
 
 void TForm1::ImportConfiguration1Click()
@@ -383,6 +394,11 @@ void TForm1::ImportClipboard1Click()
 void TForm1::CarryChoices1Click()
 {
     runReportingErrors([this] { CarryChoicesCommand(*this).run(); });
+}
+
+void TForm1::CompareWith1Click()
+{
+    runReportingErrors([this] { CompareCommand(*this).compareWithFile(); });
 }
 
 void TForm1::ExportConfiguration1Click()
@@ -405,6 +421,43 @@ void TForm1::showGenerated(const GeneratedText &text)
             ErrorsMemo->appendLine(line);
     }
     m_words->show(session());
+    // A load regenerates before the tree view has its items; the load shows the advice once they
+    // are there.
+    if (TreeView1->topLevelItemCount() > 0)
+        showAdvice();
+}
+
+void TForm1::syncFileActions()
+{
+    const bool loaded = !m_document.session().isEmpty();
+    ExportConfiguration1->setEnabled(loaded);
+    CompareWith1->setEnabled(loaded);
+}
+
+void TForm1::showAdvice()
+{
+    m_advice->update(m_document.loadedDevice(), session());
+    TreeView1->showAdvice(m_advice->optionAdvice());
+    m_findings->show(m_advice->findings());
+}
+
+void TForm1::showFinding(const Finding &finding)
+{
+    if (finding.choices.isEmpty() || session().isEmpty())
+        return;
+    // The option the setting holds, else the setting itself.
+    ConfigChoice choice = finding.choices.first();
+    const bool known = choice.option >= 0;
+    if (!known)
+        choice.option = 0;
+    TreeNode *node = treeOption(session().tree(), session().words(), choice);
+    if (node && !known)
+        node = node->parent();
+    if (QTreeWidgetItem *item = itemOf(node)) {
+        TreeView1->setCurrentItem(item);
+        TreeView1->scrollToItem(item);
+        TreeView1->setFocus();
+    }
 }
 
 // --- output option controls ------------------------------------------------------------------

@@ -20,9 +20,11 @@
 class DeviceNameEntry;
 class DevicePacks;
 class ErrorsPane;
+class FindingsSummary;
 class FirstPaintQueue;
 class FormSettings;
 class HandlerWiring;
+class OptionAdvice;
 class OutputPane;
 class UpdateComponents;
 class SettingsFilterBox;
@@ -69,6 +71,7 @@ public:
     void ImportConfiguration1Click();
     void ImportClipboard1Click();
     void CarryChoices1Click();
+    void CompareWith1Click();
     void ExportConfiguration1Click();
     // Edit > Copy All: the whole output text, wherever the focus is.
     void CopyAll1Click();
@@ -165,7 +168,11 @@ private:
     std::unique_ptr<SyntAnalyzer> m_startUpLexer;
     std::future<StartUpLexers> m_startUpLexers; // compiled while the form is built
     void showGenerated(const GeneratedText &text);
-    void syncExportAction() { ExportConfiguration1->setEnabled(!m_document.session().isEmpty()); }
+    // Export and Compare With need a loaded device.
+    void syncFileActions();
+    // The advice on the current choices, in the tree and the status bar.
+    void showAdvice();
+    void showFinding(const Finding &finding);
 
     ConfigDocument m_document;
     DeviceCatalogue m_catalogue;
@@ -174,6 +181,8 @@ private:
     std::unique_ptr<HandlerWiring> m_wiring;
     std::unique_ptr<UpdateComponents> m_updates;
     std::unique_ptr<WordsSummary> m_words;
+    std::unique_ptr<OptionAdvice> m_advice;
+    FindingsSummary *m_findings = nullptr;
     std::unique_ptr<DeviceNameEntry> m_deviceName;
     std::unique_ptr<OutputPane> m_output;
     std::unique_ptr<SettingsFilterBox> m_settingsFilter;

@@ -1,5 +1,6 @@
 #include "configtreeview.h"
 
+#include "advicemarkdelegate.h"
 #include "configsession.h"
 #include "imagelist.h"
 
@@ -25,6 +26,7 @@ ConfigTreeView::ConfigTreeView(QWidget *parent) : QTreeWidget(parent)
     // The header is hidden; measuring its label would load a bold font for nothing while the
     // window first shows. The items alone size the column.
     headerItem()->setSizeHint(0, QSize(0, 0));
+    setItemDelegate(new AdviceMarkDelegate(this));
 
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
         if (!m_syncing && m_session)
@@ -90,6 +92,8 @@ void ConfigTreeView::rebuild()
         auto *item = new QTreeWidgetItem(QStringList{node->text});
         item->setData(0, NodeRole, QVariant::fromValue(static_cast<void *>(node)));
         item->setIcon(0, nodeIcon(node));
+        if (node->level() == 3)
+            item->setData(0, AdviceMarkDelegate::MarkRole, 0);
         if (TreeNode *parent = node->parent())
             m_items.value(parent)->addChild(item);
         else
@@ -115,6 +119,39 @@ void ConfigTreeView::syncMarks()
         const QIcon icon = nodeIcon(it.key());
         if (it.value()->icon(0).cacheKey() != icon.cacheKey())
             it.value()->setIcon(0, icon);
+    }
+    itemModel->blockSignals(wasBlocked);
+    viewport()->update();
+}
+
+void ConfigTreeView::showAdvice(const QHash<const TreeNode *, QList<Finding>> &advice)
+{
+    // As for the marks: option rows keep the mark's room whether they show one or not, so nothing
+    // is measured again; the view repaints once.
+    QAbstractItemModel *itemModel = model();
+    const bool wasBlocked = itemModel->blockSignals(true);
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+        if (it.key()->level() != 3)
+            continue;
+        const auto found = advice.constFind(it.key());
+        const QList<Finding> none;
+        const QList<Finding> &findings = found == advice.constEnd() ? none : *found;
+        QTreeWidgetItem *item = it.value();
+        const QVariant mark = AdviceMarkDelegate::markData(findings);
+        if (item->data(0, AdviceMarkDelegate::MarkRole) != mark)
+            item->setData(0, AdviceMarkDelegate::MarkRole, mark);
+        // Paragraphs, so a long sentence wraps; the same sentence twice (a rule and a combination
+        // saying the same) once.
+        QStringList sentences;
+        for (const Finding &f : findings) {
+            if (!sentences.contains(f.sentence))
+                sentences.append(f.sentence);
+        }
+        QString tip;
+        for (const QString &sentence : std::as_const(sentences))
+            tip += QStringLiteral("<p>%1</p>").arg(sentence.toHtmlEscaped());
+        if (item->toolTip(0) != tip)
+            item->setToolTip(0, tip);
     }
     itemModel->blockSignals(wasBlocked);
     viewport()->update();
@@ -228,19 +265,22 @@ bool ConfigTreeView::textCutOff(const QTreeWidgetItem *item) const
 
 bool ConfigTreeView::viewportEvent(QEvent *event)
 {
-    // A node without a tooltip of its own shows its whole text when part of it cannot be seen.
+    // A node shows its whole text when part of it cannot be seen: alone when it has no tooltip of
+    // its own, above its advice when it carries some.
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         const QTreeWidgetItem *item = itemAt(help->pos());
-        if (item && item->toolTip(0).isEmpty() && textCutOff(item)) {
+        const bool advised = item && item->data(0, AdviceMarkDelegate::MarkRole).toInt() > 0;
+        if (item && (item->toolTip(0).isEmpty() || advised) && textCutOff(item)) {
             // Shown as it stands, even where it looks like markup.
             const QString text = item->text(0);
-            QToolTip::showText(help->globalPos(),
-                               Qt::mightBeRichText(text)
-                                   ? QStringLiteral("<p style='white-space:pre'>%1</p>")
-                                         .arg(text.toHtmlEscaped())
-                                   : text,
-                               viewport(), visualItemRect(item));
+            QString tip =
+                Qt::mightBeRichText(text) || advised
+                    ? QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped())
+                    : text;
+            if (advised)
+                tip += item->toolTip(0);
+            QToolTip::showText(help->globalPos(), tip, viewport(), visualItemRect(item));
             return true;
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "finding.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QTreeWidget>
@@ -29,6 +31,9 @@ public:
     void syncMarks();
     void syncExpansion();
     void syncSelection();
+    // Marks the option nodes that carry advice, with its sentences as their tooltips, and clears
+    // the marks of the others.
+    void showAdvice(const QHash<const TreeNode *, QList<Finding>> &advice);
     // Shows every node above `level`, keeping the node at the top in view.
     void expandToLevel(int level);
 

@@ -46,6 +46,7 @@ HandlerWiring::HandlerWiring(TForm1 &form)
                      &TForm1::ImportConfiguration1Click);
     QObject::connect(f->ImportClipboard1, &QAction::triggered, f, &TForm1::ImportClipboard1Click);
     QObject::connect(f->CarryChoices1, &QAction::triggered, f, &TForm1::CarryChoices1Click);
+    QObject::connect(f->CompareWith1, &QAction::triggered, f, &TForm1::CompareWith1Click);
     QObject::connect(f->ExportConfiguration1, &QAction::triggered, f,
                      &TForm1::ExportConfiguration1Click);
     QObject::connect(f->CheckforUpdates1, &QAction::triggered, f, &TForm1::CheckforUpdates1Click);
