@@ -1,10 +1,8 @@
 #include "optionadvice.h"
 
 #include "configsession.h"
-#include "configtext.h"
 #include "configuration.h"
 #include "configwordlink.h"
-#include "devicelibrary.h"
 #include "treenode.h"
 
 #include <QSet>
@@ -19,10 +17,8 @@ class AdvisedSettings {
 public:
     AdvisedSettings(const QString &device, const ConfigWords &words)
     {
-        const QString name = normalizedDeviceName(device);
-        const QStringList names{DeviceLibrary::family(name), name};
         for (const AdviceRule &rule : AdviceRules::builtIn().rules()) {
-            if (rule.devices.matches(names))
+            if (rule.appliesTo(device))
                 m_rules.append(&rule);
         }
         for (const ConfigWord &word : words.words()) {

@@ -1,5 +1,7 @@
 #include "advicerules.h"
 
+#include "configtext.h"
+#include "devicelibrary.h"
 #include "orvexerror.h"
 
 #include <QFile>
@@ -136,4 +138,10 @@ const AdviceRules &AdviceRules::builtIn()
     // program built from one reports it where the advice is asked for.
     static const AdviceRules table = parse(builtInText(), QStringLiteral("advice.rules"));
     return table;
+}
+
+bool AdviceRule::appliesTo(const QString &device) const
+{
+    const QString name = normalizedDeviceName(device);
+    return devices.matches(QStringList{DeviceLibrary::family(name), name});
 }

@@ -42,6 +42,9 @@ struct AdviceRule {
     QList<AdviceCondition> conditions;
     Severity severity = Severity::Note;
     QString sentence;
+
+    // Whether the rule speaks for the device of that name, by its family or its name.
+    bool appliesTo(const QString &device) const;
 };
 
 // The advice table: data, one rule per line.

@@ -1,18 +1,10 @@
 #include "advisor.h"
 
-#include "configtext.h"
 #include "configwordlink.h"
-#include "devicelibrary.h"
 
 #include <algorithm>
 
 namespace {
-
-bool deviceMatches(const NamePatterns &devices, const QString &device)
-{
-    const QString name = normalizedDeviceName(device);
-    return devices.matches(QStringList{DeviceLibrary::family(name), name});
-}
 
 bool conditionHolds(const Configuration &configuration, const AdviceCondition &condition)
 {
@@ -97,7 +89,7 @@ void Advisor::addRuleFindings(const Configuration &configuration, int word, int 
     const QString option = configuration.optionName(word, setting);
     for (const AdviceRule &rule : m_rules.rules()) {
         if (!rule.settings.matches(name) || !rule.options.matches(option) ||
-            !deviceMatches(rule.devices, configuration.device()))
+            !rule.appliesTo(configuration.device()))
             continue;
         bool holds = true;
         for (const AdviceCondition &c : rule.conditions)
