@@ -208,8 +208,10 @@ private:
     {
         static const QRegularExpression header(
             QStringLiteral("^\\s*;-+\\[\\s*(\\S+)\\s+Hardware Configuration"));
-        static const QRegularExpression cHeader(
-            QStringLiteral("^\\s*//\\s*(\\S+)\\s+Configuration Bit Settings"));
+        // The header of C and of pic-as assembler sources: "// PIC18F4550 Configuration Bit
+        // Settings", "; PIC16F628A Configuration Bit Settings".
+        static const QRegularExpression settingsHeader(
+            QStringLiteral("^\\s*(?://|;)\\s*(\\S+)\\s+Configuration Bit Settings"));
         static const QRegularExpression processorSymbol(
             QStringLiteral("__PROCESSOR__\\s*=\\s*\"([^\"]*)\""));
         static const QRegularExpression includeFile(QStringLiteral("^p(.+)\\.inc$"),
@@ -217,7 +219,7 @@ private:
         QString name;
         if (const auto m = header.match(s.raw); m.hasMatch()) {
             name = m.captured(1);
-        } else if (const auto c = cHeader.match(s.raw); c.hasMatch()) {
+        } else if (const auto c = settingsHeader.match(s.raw); c.hasMatch()) {
             name = c.captured(1);
         } else if (s.keyword == QLatin1String("LIST")) {
             for (const QString &option : s.rest.split(QLatin1Char(','))) {

@@ -239,6 +239,8 @@ TEST_F(ConfigImportTest, TheDeviceIsFoundWhereverTheTextNamesIt)
          "18F2550"},
         {"PROCESSOR 12F9999\n", "12F9999"},
         {"// PIC18F2550 Configuration Bit Settings\n", "18F2550"},
+        // The header assembler sources written for pic-as carry, often the only mention.
+        {"; PIC16F1827 Configuration Bit Settings\n\n#include <xc.inc>\n", "16F1827"},
         {"; LIST p=16F1827 only in a comment\n#include <xc.inc>\n", ""},
     };
     for (const Case &c : cases)
