@@ -10,27 +10,12 @@
 int runCheck(const QStringList &args)
 {
     // FILE is told from MCU as words tells them: by --device, by "-", or by naming no device.
-    QString mcu;
-    QStringList rest;
-    bool fileForm = false;
-    bool chooses = false;
     GenerateOptions choices;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (arg == QLatin1String("--choose") || arg == QLatin1String("--unselect")) {
-            choices.take(args, i);
-            chooses = true;
-        } else if (arg == QLatin1String("--device")) {
-            if (i + 1 >= args.size() || args[i + 1].isEmpty())
-                throw UsageError{QStringLiteral("--device needs an MCU name")};
-            mcu = args[++i];
-            fileForm = true;
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            throw UsageError{QStringLiteral("unknown check option \"%1\"").arg(arg)};
-        } else {
-            rest.append(arg);
-        }
-    }
+    const CliChoicesAndFiles taken = takeChoicesAndFiles(args, choices, QStringLiteral("check"));
+    const QString &mcu = taken.device;
+    const QStringList &rest = taken.rest;
+    const bool chooses = taken.chooses;
+    bool fileForm = !mcu.isEmpty();
     if (rest.size() != 1)
         throw UsageError{QStringLiteral("check takes one MCU name or one file")};
     fileForm = fileForm || namesCliFile(rest.first());

@@ -119,3 +119,25 @@ bool namesCliFile(const QString &argument)
     return argument == QLatin1String("-") ||
            (!deviceTreeExists(argument, cliDataFolder()) && QFileInfo::exists(argument));
 }
+
+CliChoicesAndFiles takeChoicesAndFiles(const QStringList &args, GenerateOptions &choices,
+                                       const QString &command)
+{
+    CliChoicesAndFiles taken;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (arg == QLatin1String("--choose") || arg == QLatin1String("--unselect")) {
+            choices.take(args, i);
+            taken.chooses = true;
+        } else if (arg == QLatin1String("--device")) {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
+                throw UsageError{QStringLiteral("--device needs an MCU name")};
+            taken.device = args[++i];
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            throw UsageError{QStringLiteral("unknown %1 option \"%2\"").arg(command, arg)};
+        } else {
+            taken.rest.append(arg);
+        }
+    }
+    return taken;
+}

@@ -2,6 +2,7 @@
 
 #include "configdocument.h"
 #include "configuration.h"
+#include "generateoptions.h"
 #include "syntaxmanager.h"
 
 #include <QByteArray>
@@ -54,3 +55,14 @@ bool cliConfiguration(const CliDevice &device, const QString &mcu, Configuration
 // Whether the one argument of a command that takes MCU or FILE names a file: "-", or a file that
 // is there and no device of the library.
 bool namesCliFile(const QString &argument);
+
+// The arguments of a command that reads a device's choices or files: --device MCU, --choose and
+// --unselect (taken into `choices`), and the rest in order. Throws UsageError for another option,
+// naming `command`.
+struct CliChoicesAndFiles {
+    QString device;
+    QStringList rest;
+    bool chooses = false; // --choose or --unselect was given
+};
+CliChoicesAndFiles takeChoicesAndFiles(const QStringList &args, GenerateOptions &choices,
+                                       const QString &command);

@@ -26,25 +26,11 @@ bool namesDevice(const QByteArray &bytes)
 
 int runDiff(const QStringList &args)
 {
-    QString mcu;
-    QStringList files;
-    bool chooses = false;
     GenerateOptions choices;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (arg == QLatin1String("--choose") || arg == QLatin1String("--unselect")) {
-            choices.take(args, i);
-            chooses = true;
-        } else if (arg == QLatin1String("--device")) {
-            if (i + 1 >= args.size() || args[i + 1].isEmpty())
-                throw UsageError{QStringLiteral("--device needs an MCU name")};
-            mcu = args[++i];
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            throw UsageError{QStringLiteral("unknown diff option \"%1\"").arg(arg)};
-        } else {
-            files.append(arg);
-        }
-    }
+    const CliChoicesAndFiles taken = takeChoicesAndFiles(args, choices, QStringLiteral("diff"));
+    const QString &mcu = taken.device;
+    const QStringList &files = taken.rest;
+    const bool chooses = taken.chooses;
     // One file is compared with the device's choices (the chip defaults without --choose), as
     // the window compares a file with the tree.
     const bool withChoices = files.size() == 1;
