@@ -5,14 +5,11 @@
 #include "configimportcommand.h"
 #include "configurationfile.h"
 #include "configwordlink.h"
-#include "filesystempath.h"
 #include "intelhex.h"
 #include "orvexerror.h"
-#include "recentfolder.h"
+#include "pickedfile.h"
 #include "textfile.h"
 
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -47,15 +44,8 @@ void CompareCommand::compareWithFile()
 {
     if (m_form.session().isEmpty())
         return;
-    const QString path =
-        QFileDialog::getOpenFileName(&m_form, Title, RecentFolder::get(), fileFilters());
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throwCannotOpenFile(path, file.errorString());
-    RecentFolder::remember(path);
-    compare(QFileInfo(path).fileName(), file.readAll());
+    if (const std::optional<PickedFile> file = PickedFile::pick(&m_form, Title, fileFilters()))
+        compare(QFileInfo(file->path).fileName(), file->bytes);
 }
 
 void CompareCommand::compare(const QString &fileName, const QByteArray &bytes)

@@ -2,14 +2,11 @@
 
 #include "Unit1.h"
 #include "configdocument.h"
-#include "filesystempath.h"
 #include "mcucombobox.h"
 #include "orvexerror.h"
-#include "recentfolder.h"
+#include "pickedfile.h"
 
 #include <QClipboard>
-#include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -35,15 +32,9 @@ QString ConfigImportCommand::fileFilters()
 
 void ConfigImportCommand::importFromFile()
 {
-    const QString path =
-        QFileDialog::getOpenFileName(&m_form, Title, RecentFolder::get(), fileFilters());
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throwCannotOpenFile(path, file.errorString());
-    RecentFolder::remember(path);
-    showReport(report(m_form.document().importFile(file.readAll(), request())));
+    const std::optional<PickedFile> file = PickedFile::pick(&m_form, Title, fileFilters());
+    if (file)
+        showReport(report(m_form.document().importFile(file->bytes, request())));
 }
 
 void ConfigImportCommand::importFromClipboard()
