@@ -38,7 +38,9 @@ FindingsSummary::FindingsSummary(QStatusBar *statusBar)
     m_button->setObjectName(QStringLiteral("FindingsButton"));
     m_button->setAutoRaise(true);
     m_button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_button->setFocusPolicy(Qt::NoFocus);
+    // Made after the window's own controls, it closes their focus chain: Shift+Tab from the device
+    // box reaches it and Space opens the list. A click leaves the focus where it was.
+    m_button->setFocusPolicy(Qt::TabFocus);
     m_button->setIconSize(QSize(AdviceMarkDelegate::MarkSize, AdviceMarkDelegate::MarkSize));
     m_button->hide();
     // Permanent: a message in the status bar does not hide an illegal combination.

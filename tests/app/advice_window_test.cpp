@@ -148,6 +148,36 @@ TEST_F(AdviceWindowTest, LowVoltageProgrammingMarkedAndListedWhileChosen)
     EXPECT_FALSE(findings()->isVisible());
 }
 
+// The findings are reached from the keyboard alone: the button closes the window's focus chain, so
+// Shift+Tab from the device box comes to it (Tab stays in the editor, which takes it as text),
+// Space opens the list, and Return on a finding selects its option.
+TEST_F(AdviceWindowTest, FindingsReachedByKeyboard)
+{
+    typeDevice(QStringLiteral("16F877A"));
+    TreeNode *on = option(QStringLiteral("LVP"), QStringLiteral("ON"));
+    ASSERT_NE(on, nullptr);
+    ASSERT_TRUE(findings()->isVisible());
+    form->activateWindow();
+    form->TreeView1->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 100 && !findings()->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(findings()->hasFocus()) << "Shift+Tab never reaches the findings";
+
+    QTest::keyClick(findings(), Qt::Key_Space);
+    auto *summary = form->statusBar()->findChild<FindingsSummary *>();
+    ASSERT_TRUE(summary && summary->list() && summary->list()->isVisible());
+    QListWidget *list = summary->list();
+    ASSERT_TRUE(list->hasFocus());
+    while (list->currentItem() && !list->currentItem()->text().startsWith(QStringLiteral("LVP")) &&
+           list->currentRow() + 1 < list->count())
+        QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_TRUE(list->currentItem() &&
+                list->currentItem()->text().startsWith(QStringLiteral("LVP")));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(form->nodeOf(form->TreeView1->currentItem()), on);
+}
+
 // A pack device's illegal combination: the chip's defaults hold it, so it is an error from the
 // start, named with both settings; either option that completes it is marked as one.
 TEST_F(AdviceWindowTest, IllegalCombinationOfAPackIsAnError)
