@@ -31,10 +31,7 @@ protected:
         qputenv("HOME", home.path().toLocal8Bit());
         qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
         qunsetenv("ORVEX_PACKS");
-        data.writeCatalogue("PIC16F877A\r\n");
-        addLibraryDevice(QStringLiteral("16F877A"));
-        openWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_NO_FATAL_FAILURE(openWindowOnLibraryDevice(QStringLiteral("16F877A")));
     }
     void TearDown() override
     {

@@ -43,10 +43,7 @@ class CompareWindowTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        data.writeCatalogue("PIC16F877A\r\n");
-        addLibraryDevice(QStringLiteral("16F877A"));
-        openWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_NO_FATAL_FAILURE(openWindowOnLibraryDevice(QStringLiteral("16F877A")));
         EXPECT_FALSE(form->CompareWith1->isEnabled());
         typeDevice(QStringLiteral("16F877A"));
         ASSERT_FALSE(form->session().isEmpty());

@@ -39,10 +39,7 @@ class ConfigExportWindowTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        data.writeCatalogue("PIC16F877A\r\n");
-        addLibraryDevice(QStringLiteral("16F877A"));
-        openWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_NO_FATAL_FAILURE(openWindowOnLibraryDevice(QStringLiteral("16F877A")));
     }
     // Loads 16F877A and chooses "SETTING=OPTION" items by the option's first word.
     void loadWithChoices(const QStringList &choices)

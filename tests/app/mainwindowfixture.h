@@ -51,6 +51,15 @@ protected:
             data.writeFile(name, library.readAll());
         }
     }
+    // A data folder whose catalogue lists only `mcu`, a device of the bundled library, and the
+    // window shown on it; call through ASSERT_NO_FATAL_FAILURE.
+    void openWindowOnLibraryDevice(const QString &mcu)
+    {
+        data.writeCatalogue((QStringLiteral("PIC") + mcu + QStringLiteral("\r\n")).toLatin1());
+        ASSERT_NO_FATAL_FAILURE(addLibraryDevice(mcu));
+        openWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
 #endif
 
     TestSupport::DataDir data;
